@@ -1,0 +1,1 @@
+#include "UDateText.h"
