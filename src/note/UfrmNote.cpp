@@ -1,0 +1,1 @@
+#include "UfrmNote.h"

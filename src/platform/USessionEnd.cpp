@@ -1,0 +1,1 @@
+#include "USessionEnd.h"
