@@ -16,6 +16,7 @@
 #include "UScreenFunctions.h"
 #include "USmtpClient.h"
 #include "USystem.h"
+#include "UTAppSettings.h"
 #include "Udm.h"
 #include "UfrmAbout.h"
 #include "UfrmFind.h"

@@ -210,34 +210,3 @@ void TqzRegVal::SetInteger(std::string_view name, int32_t value) {
 void TqzRegVal::SetString(std::string_view name, std::string_view value) {
     SetValue(_Strings[FindOrThrow(_Strings, "String", name)], value);
 }
-
-void DeclareApplicationSettings(TqzRegVal& ini) {
-    ini.IniFileName = "vorn.ini";
-    ini.IniSection.clear();
-    ini.UseStartUpDir = true;
-    ini.UseRegistry = false;
-    ini._Booleans = {
-        "bRandomColor=1",  "bSnapGrid=0",     "bSnapEdges=1",       "bSnapNotes=0",
-        "bStartup=0",      "bBringToFront=0", "bRemoveStayOnTop=0", "bPLayWAV1=0",
-        "bPlayWAV2=0",     "bWinXPShadow=1",  "bNetworking=0",      "bConfirmDeletes=1",
-        "bShowReadOnly=1", "bShowOnTop=1",
-    };
-    ini._Floats.clear();
-    ini._Integers = {
-        "iLastX=100",         "iLastY=100",          "iGridX=8",        "iGridY=8",
-        "iDefaultFontSize=8", "iDefaultFontColor=0", "iSnapDistance=8",
-    };
-    ini._Strings = {
-        "sDefaultFontName=MS Sans Serif",
-        "sIdentity=",
-        "sWAVFilename1=",
-        "sWAVFilename2=",
-        "sLastSend=",
-        "sLastImportDir=",
-        "sLastExportDir=",
-        "sICODir=",
-        "sTrayIcon=",
-        "sNotesTitle=Vorn [$id$]",
-        "sPort=56784",
-    };
-}

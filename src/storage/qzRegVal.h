@@ -59,5 +59,3 @@ private:
     std::string AppFolder_;
 };
 
-// Declares the application's settings ("vorn.ini" in the program folder) with their defaults.
-void DeclareApplicationSettings(TqzRegVal& ini);

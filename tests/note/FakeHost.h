@@ -2,6 +2,7 @@
 
 #include "Fakes.h"
 #include "UNoteFiles.h"
+#include "UTAppSettings.h"
 #include "UTBoxController.h"
 #include "UfrmNote.h"
 #include "qzRegVal.h"

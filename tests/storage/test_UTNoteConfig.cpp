@@ -3,6 +3,7 @@
 #include "Fakes.h"
 #include "UConvert.h"
 #include "URandom.h"
+#include "UTAppSettings.h"
 #include "qzRegVal.h"
 #include "qzXMLReader.h"
 

@@ -1,5 +1,7 @@
 #include "qzRegVal.h"
 
+#include "UTAppSettings.h"
+
 #include "Fakes.h"
 #include "UConvert.h"
 #include "UFileUtil.h"
