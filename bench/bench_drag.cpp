@@ -1,6 +1,6 @@
 // One pointer move of a note drag with 1,024 shown notes, snapping to the other notes and to
 // the screen edges on (the grid off), on two monitors (drag_desktop.h). The program starts as
-// on a desktop (TVornApp::FormCreate over a prepared program folder); bench/drag_under_xvfb.sh
+// on a desktop (TVornApp::Start over a prepared program folder); bench/drag_under_xvfb.sh
 // runs it on the xcb platform under its own Xvfb. Prints the median and 95th percentile per
 // move of
 //   - the snapping alone: SnappedPosition against the panel's own registry and screen snapper,
@@ -165,9 +165,9 @@ int main(int argc, char* argv[]) {
     TQtDesktop desktop;
     auto app =
         std::make_unique<TVornApp>(TServices{prompt, screens, clock, dialogs, desktop, folder, ""});
-    if (!app->FormCreate())
+    if (!app->Start())
         return EXIT_FAILURE;
-    TfrmMain& main = app->Main();
+    TNotesSession& main = app->Session();
     const std::vector<TfrmNote*>& notes = main.Notes();
     if (static_cast<int>(notes.size()) != DragDesktop::kNotes) {
         std::cerr << "expected " << DragDesktop::kNotes << " open notes, have " << notes.size()
@@ -185,12 +185,12 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 10; ++i)
         ReachWindowSystem(); // the first paints
 
-    main.chkSnapGrid->setChecked(false);
-    main.chkSnapNotes->setChecked(true);
-    main.chkSnapEdges->setChecked(true);
+    main.Live().Set(&TAppSettings::SnapGrid, false);
+    main.Live().Set(&TAppSettings::SnapNotes, true);
+    main.Live().Set(&TAppSettings::SnapEdges, true);
     const TSnapSettings settings = main.SnapSettings();
     if (settings.Grid || !settings.Notes || !settings.Edges) {
-        std::cerr << "the control panel did not take the snapping settings\n";
+        std::cerr << "the session did not take the snapping settings\n";
         return EXIT_FAILURE;
     }
 
@@ -230,7 +230,7 @@ int main(int argc, char* argv[]) {
     }
 
     // Pass 2: the same against the copy of the boxes; it must come to the same places.
-    const TBoxCopy boxCopy(main);
+    const TBoxCopy boxCopy(main.Registry());
     const TBoxController copyController(boxCopy);
     const TSnapTargets copyTargets{settings, copyController, main.GetScreenSnapper()};
     std::vector<double> copyTimes;

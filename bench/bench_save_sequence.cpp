@@ -1,7 +1,7 @@
-// The save sequence (TfrmMain::SaveEverything) with 1,024 open note windows: once with every
+// The save sequence (TNotesSession::SaveEverything) with 1,024 open note windows: once with every
 // text modified (1,024 note files, the settings and the index written) and once with nothing
 // modified (the settings and the index only). The goal for the first case is below 100 ms.
-// The program starts as it starts on a desktop (TVornApp::FormCreate over a prepared program
+// The program starts as it starts on a desktop (TVornApp::Start over a prepared program
 // folder) on Qt's offscreen platform; the files go to a temporary folder.
 
 #include "BenchServices.h"
@@ -84,7 +84,7 @@ struct TWorld {
 TWorld* World = nullptr;
 
 void BM_SaveEverything_AllModified(benchmark::State& state) {
-    TfrmMain& main = World->App->Main();
+    TNotesSession& main = World->App->Session();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,7 +107,7 @@ void BM_SaveEverything_AllModified(benchmark::State& state) {
 BENCHMARK(BM_SaveEverything_AllModified)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveEverything_NoneModified(benchmark::State& state) {
-    TfrmMain& main = World->App->Main();
+    TNotesSession& main = World->App->Session();
     for (TfrmNote* note : main.Notes())
         note->SetModified(false);
     for (auto _ : state)
@@ -132,11 +132,11 @@ int main(int argc, char* argv[]) {
     world->App =
         std::make_unique<TVornApp>(TServices{world->Prompt, world->Screens, world->Clock,
                                              world->Dialogs, world->Desktop, world->Folder, ""});
-    if (!world->App->FormCreate())
+    if (!world->App->Start())
         return EXIT_FAILURE;
-    if (static_cast<int>(world->App->Main().Notes().size()) != kNotes) {
+    if (static_cast<int>(world->App->Session().Notes().size()) != kNotes) {
         std::cerr << "expected " << kNotes << " open notes, have "
-                  << world->App->Main().Notes().size() << "\n";
+                  << world->App->Session().Notes().size() << "\n";
         return EXIT_FAILURE;
     }
     World = world.get();

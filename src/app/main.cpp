@@ -1,5 +1,6 @@
 #include "UAppFolder.h"
 #include "UAutostart.h"
+#include "UGuardedApplication.h"
 #include "UMappedProbe.h"
 #include "UProduct.h"
 #include "UQtDialogs.h"
@@ -9,7 +10,6 @@
 #include "UVornApp.h"
 #include "qzColorPickerDialog.h"
 
-#include <QApplication>
 #include <QDir>
 
 #include <cstdlib>
@@ -27,7 +27,7 @@ void ChoosePlatform() {
 
 int main(int argc, char* argv[]) {
     ChoosePlatform();
-    QApplication application(argc, argv);
+    TGuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VornNotes"));
     // Ties the windows to the installed menu entry, and so to its icon.
     QApplication::setDesktopFileName(QString::fromLatin1(ProductIconName));
@@ -47,7 +47,9 @@ int main(int argc, char* argv[]) {
     // A folder named by VORN_HOME that is not there yet is where the user wants the notes.
     QDir().mkpath(QString::fromStdString(appFolder));
     TVornApp vorn({prompt, screens, clock, dialogs, desktop, appFolder, AutostartFolder()});
-    if (!vorn.FormCreate())
+    application.SetReporter(
+        [&vorn](const std::string& error) { vorn.Session().Commands().Report(error); });
+    if (!vorn.Start())
         return EXIT_FAILURE;
 
     TSessionEndWatcher sessionEnd;

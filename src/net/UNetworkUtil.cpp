@@ -69,3 +69,10 @@ std::string ExtractBracketed(std::string_view text) {
         return {};
     return std::string(text.substr(open + 1, close - open - 1));
 }
+
+std::string InvalidAddressMessage() {
+    return "Invalid Address! Please use one of the following address types:\r\n"
+           "- hostname (e.g. mypc or 192.168.1.20)\r\n"
+           "- hostname:port (e.g. anna@mypc:25)\r\n"
+           "- username@hostname:port (e.g. anna@mypc:1784)\r\n";
+}

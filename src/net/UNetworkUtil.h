@@ -23,3 +23,6 @@ std::string NormalizeAddress(std::string_view text);
 // The text between the first '[' and the first ']'; empty when either is missing or ']' comes
 // first.
 std::string ExtractBracketed(std::string_view text);
+
+// Shown when a typed address does not parse: four lines, each ended by CR LF.
+std::string InvalidAddressMessage();

@@ -9,7 +9,6 @@
 #include "UQtText.h"
 #include "UScreenFunctions.h"
 #include "UTBoxController.h"
-#include "qzRegVal.h"
 #include "qzScreenSnapper.h"
 
 #include <QCloseEvent>
@@ -370,7 +369,7 @@ void TfrmNote::BuildMenu() {
         QAction* action = menu->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this,
-                [this, command] { RunReported(Host_.Prompt(), [&] { (this->*command)(); }); });
+                [this, command] { Host_.RunCommand([&] { (this->*command)(); }); });
         return action;
     };
     entry(pm_, "pmControlPanel", "&控制面板", "F2", &TfrmNote::pmControlPanelClick);
@@ -473,7 +472,7 @@ void TfrmNote::TitleRelease(const QPoint& point) {
 
 void TfrmNote::TitleDoubleClick() {
     DoubleClicked_ = true;
-    RunReported(Host_.Prompt(), [this] { ToggleMinimized(); });
+    Host_.RunCommand([this] { ToggleMinimized(); });
 }
 
 void TfrmNote::GripPress(const QPoint& point) {
@@ -554,14 +553,14 @@ void TfrmNote::dragEnterEvent(QDragEnterEvent* event) {
 void TfrmNote::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     const std::vector<std::string> files = LocalFiles(*event->mimeData());
-    RunReported(Host_.Prompt(), [&] { FilesDropped(files); });
+    Host_.RunCommand([&] { FilesDropped(files); });
 }
 
 bool TfrmNote::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
     const TNoteKeyCommand command = NoteKeyCommand(key, modifiers);
     if (command == TNoteKeyCommand::None)
         return false;
-    RunReported(Host_.Prompt(), [&] {
+    Host_.RunCommand([&] {
         switch (command) {
         case TNoteKeyCommand::SelectAll:
             mem_->SelectAll();
@@ -677,22 +676,22 @@ void TfrmNote::TakeFileText(const std::string& path) {
 
 void TfrmNote::pmImportTextFileClick() {
     TFileDialogOptions& dialog = Host_.ImportDialog();
-    dialog.InitialDir = Host_.Ini().GetString("sLastImportDir");
+    dialog.InitialDir = Host_.LastImportDir();
     const std::string path = Host_.Dialogs().OpenFile(dialog);
     if (path.empty())
         return;
     TakeFileText(path);
-    Host_.Ini().SetString("sLastImportDir", FolderOf(path));
+    Host_.SetLastImportDir(FolderOf(path));
 }
 
 void TfrmNote::pmExportTextFileClick() {
     TFileDialogOptions& dialog = Host_.ExportDialog();
-    dialog.InitialDir = Host_.Ini().GetString("sLastExportDir");
+    dialog.InitialDir = Host_.LastExportDir();
     const std::string path = Host_.Dialogs().SaveFile(dialog);
     if (path.empty())
         return;
     WriteFileAtomic(path, Text());
-    Host_.Ini().SetString("sLastExportDir", FolderOf(path));
+    Host_.SetLastExportDir(FolderOf(path));
 }
 
 void TfrmNote::cmOpeninDefaultTextEditorClick() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ class TBoxController;
 class TNoteBody;
 class TScreenSnapper;
 class TfrmNote;
-class TqzRegVal;
 struct TFileDialogOptions;
 
 // What a note window needs from the program around it.
@@ -32,11 +32,16 @@ public:
     virtual IDialogs& Dialogs() = 0;
     virtual IDesktop& Desktop() = 0;
     virtual IScreens& Screens() = 0;
-    // The settings store, for what notes remember directly in it.
-    virtual TqzRegVal& Ini() = 0;
+    // Runs one of the note's commands: an error is reported and the command abandoned.
+    virtual bool RunCommand(const std::function<void()>& command) = 0;
     // The import and export dialogs' settings, shared by every note.
     virtual TFileDialogOptions& ImportDialog() = 0;
     virtual TFileDialogOptions& ExportDialog() = 0;
+    // The folders the import and export dialogs last chose, kept in the settings.
+    virtual std::string LastImportDir() const = 0;
+    virtual void SetLastImportDir(const std::string& folder) = 0;
+    virtual std::string LastExportDir() const = 0;
+    virtual void SetLastExportDir(const std::string& folder) = 0;
     virtual const std::string& AppFolder() const = 0;
     // The title template, "$id$" standing for the note number, as the settings show it now.
     virtual std::string NotesTitle() const = 0;

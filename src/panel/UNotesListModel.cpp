@@ -2,42 +2,49 @@
 
 #include "UNotesList.h"
 #include "UQtColors.h"
+#include "UTNoteRegistry.h"
 #include "UfrmNote.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 
-#include <algorithm>
+namespace {
+
+QString EntryText(const TfrmNote& note) {
+    return QString::fromStdString(
+        NotesListEntryText(note.NoteId(), note.IsChat(), note.IsSystemNote()));
+}
+
+} // namespace
+
+TNotesListModel::TNotesListModel(const TNoteRegistry& registry, QObject* parent)
+    : QAbstractListModel(parent), Registry_(registry) {
+    for (const TfrmNote* note : registry.Notes())
+        Texts_.push_back(EntryText(*note));
+    connect(&registry, &TNoteRegistry::AboutToAdd, this,
+            [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(&registry, &TNoteRegistry::Added, this, [this](int row) {
+        Texts_.insert(Texts_.begin() + row,
+                      EntryText(*Registry_.Notes()[static_cast<size_t>(row)]));
+        endInsertRows();
+    });
+    connect(&registry, &TNoteRegistry::AboutToRemove, this,
+            [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(&registry, &TNoteRegistry::Removed, this, [this](int row) {
+        Texts_.erase(Texts_.begin() + row);
+        endRemoveRows();
+    });
+}
 
 TfrmNote* TNotesListModel::Note(int row) const {
-    return row >= 0 && row < static_cast<int>(Notes_.size()) ? Notes_[static_cast<size_t>(row)]
-                                                             : nullptr;
-}
-
-void TNotesListModel::Append(TfrmNote& note) {
-    const int row = static_cast<int>(Notes_.size());
-    beginInsertRows(QModelIndex(), row, row);
-    Notes_.push_back(&note);
-    Texts_.push_back(QString::fromStdString(
-        NotesListEntryText(note.NoteId(), note.IsChat(), note.IsSystemNote())));
-    endInsertRows();
-}
-
-bool TNotesListModel::Remove(const TfrmNote& note) {
-    const auto found = std::find(Notes_.begin(), Notes_.end(), &note);
-    if (found == Notes_.end())
-        return false;
-    const int row = static_cast<int>(found - Notes_.begin());
-    beginRemoveRows(QModelIndex(), row, row);
-    Notes_.erase(Notes_.begin() + row);
-    Texts_.erase(Texts_.begin() + row);
-    endRemoveRows();
-    return true;
+    const std::vector<TfrmNote*>& notes = Registry_.Notes();
+    return row >= 0 && row < static_cast<int>(notes.size()) ? notes[static_cast<size_t>(row)]
+                                                            : nullptr;
 }
 
 int TNotesListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(Notes_.size());
+    return parent.isValid() ? 0 : static_cast<int>(Texts_.size());
 }
 
 QVariant TNotesListModel::data(const QModelIndex& index, int role) const {

@@ -6,29 +6,26 @@
 #include <cstdint>
 #include <vector>
 
+class TNoteRegistry;
 class TfrmNote;
 
-// The notes list: one entry per open note window, in the order the windows were registered.
-// It is the registry of open windows that every command over all notes walks. It refers to the
-// windows and does not own them.
+// The notes list: a view of the registry of open note windows, one entry per window in the
+// order they were registered.
 class TNotesListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    TNotesListModel(const TNoteRegistry& registry, QObject* parent);
 
-    const std::vector<TfrmNote*>& Notes() const { return Notes_; }
     TfrmNote* Note(int row) const;
-    // The entry text is made from the window's flags now and is not updated later.
-    void Append(TfrmNote& note);
-    // Removes the entry of that window; false when it is not listed.
-    bool Remove(const TfrmNote& note);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::vector<TfrmNote*> Notes_;
+    const TNoteRegistry& Registry_;
+    // An entry's text is made from its window's flags when it is registered and is not updated
+    // later.
     std::vector<QString> Texts_;
 };
 

@@ -1,5 +1,7 @@
 #include "UfrmSend.h"
 
+#include "UfrmNote.h"
+
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -73,13 +75,6 @@ std::string TfrmSend::Address() const {
     return cbAddress->currentText().toStdString();
 }
 
-std::string InvalidAddressMessage() {
-    return "Invalid Address! Please use one of the following address types:\r\n"
-           "- hostname (e.g. mypc or 192.168.1.20)\r\n"
-           "- hostname:port (e.g. anna@mypc:25)\r\n"
-           "- username@hostname:port (e.g. anna@mypc:1784)\r\n";
-}
-
 TSmtpSendResult SendWithProgress(TSmtpClient& client, const TSmtpSendRequest& request,
                                  QWidget* parent) {
     if (client.Busy())
@@ -129,4 +124,18 @@ TSmtpSendResult SendWithProgress(TSmtpClient& client, const TSmtpSendRequest& re
 TSmtpSendResult SendWithProgress(const TSmtpSendRequest& request, QWidget* parent) {
     TSmtpClient client;
     return SendWithProgress(client, request, parent);
+}
+
+std::optional<std::string> TSendView::AskAddress(TfrmNote& note,
+                                                 const std::vector<std::string>& addressBook,
+                                                 const std::string& lastSendAddress) {
+    // Over the note: the panel itself may be parked off the screen.
+    TfrmSend dialog(addressBook, lastSendAddress, &note);
+    if (!RunDialog(dialog))
+        return std::nullopt;
+    return dialog.Address();
+}
+
+TSmtpSendResult TSendView::Deliver(const TSmtpSendRequest& request, TfrmNote& note) {
+    return SendWithProgress(request, &note);
 }

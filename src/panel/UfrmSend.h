@@ -1,9 +1,12 @@
 #pragma once
 
 #include "USmtpClient.h"
+#include "UTNetworkService.h"
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +33,6 @@ public:
     QPushButton* btnCancel;
 };
 
-// Shown when the typed address does not parse: four lines, each ended by CR LF.
-std::string InvalidAddressMessage();
-
 // How long a send may take before its progress dialog shows; quicker sends never show it.
 constexpr int SendProgressDelayMs = 400;
 
@@ -43,3 +43,18 @@ TSmtpSendResult SendWithProgress(TSmtpClient& client, const TSmtpSendRequest& re
                                  QWidget* parent);
 // The same with a client of its own and the usual time limits.
 TSmtpSendResult SendWithProgress(const TSmtpSendRequest& request, QWidget* parent);
+
+// Sending as the windows do it: the send dialog over the note, then the delivery with its
+// progress dialog.
+class TSendView : public ISendView {
+public:
+    std::optional<std::string> AskAddress(TfrmNote& note,
+                                          const std::vector<std::string>& addressBook,
+                                          const std::string& lastSendAddress) override;
+    TSmtpSendResult Deliver(const TSmtpSendRequest& request, TfrmNote& note) override;
+
+    // How the send dialog is run; tests answer it themselves.
+    std::function<bool(TfrmSend&)> RunDialog = [](TfrmSend& dialog) {
+        return dialog.exec() == QDialog::Accepted;
+    };
+};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -118,15 +117,14 @@ public:
     virtual bool PlaySound(const std::string& path) = 0;
 };
 
-// Runs a user action or a start-up step; an error it raises is shown in an error box and the
-// action is abandoned. Errors never travel through the event loop. True when it succeeded.
-template <class TAction>
-bool RunReported(IPrompt& prompt, TAction&& action) {
-    try {
-        action();
-        return true;
-    } catch (const std::exception& error) {
-        prompt.ShowError(error.what());
-        return false;
-    }
-}
+// The platform services and the folders, handed to every part of the program.
+struct TServices {
+    IPrompt& Prompt;
+    IScreens& Screens;
+    IClock& Clock;
+    IDialogs& Dialogs;
+    IDesktop& Desktop;
+    std::string AppFolder;
+    // Where the start-at-login entry goes; empty when there is no such folder.
+    std::string AutostartFolder;
+};

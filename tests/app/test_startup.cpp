@@ -1,5 +1,6 @@
 #include "UVornApp.h"
 
+#include "ChildControl.h"
 #include "FakeProgram.h"
 #include "Fakes.h"
 #include "TestApplication.h"
@@ -62,8 +63,8 @@ TNoteConfig Record(int32_t id, int32_t left, int32_t top, int32_t width = 128,
 }
 
 // One run of the program on its own folder with fake platform services.
-struct Session : FakeProgram {
-    Session() { EnsureApplication(); }
+struct ProgramRun : FakeProgram {
+    ProgramRun() { EnsureApplication(); }
 
     std::string NoteFile(int32_t id) const { return NoteFileName(Folder.Path(), id); }
     std::string IniPath() const { return Folder.File("vorn.ini"); }
@@ -93,11 +94,12 @@ struct Session : FakeProgram {
 
     bool Start() {
         App = std::make_unique<TVornApp>(Services());
-        return App->FormCreate();
+        return App->Start();
     }
     TfrmMain& Main() { return App->Main(); }
-    TNoteFactory& Factory() { return App->Factory(); }
-    const std::vector<TfrmNote*>& Notes() { return App->Main().Notes(); }
+    TNotesSession& Session() { return App->Session(); }
+    TNoteFactory& Factory() { return App->Session().Factory(); }
+    const std::vector<TfrmNote*>& Notes() { return App->Session().Notes(); }
     TfrmNote* Note(int32_t id) {
         for (TfrmNote* note : Notes())
             if (note->NoteId() == id)
@@ -123,7 +125,7 @@ bool OnWorkArea(const std::vector<TMonitor>& monitors, const TfrmNote& note) {
 
 TEST(FirstStart, EmptyFolderGetsNotesFolderIndexAndWelcomeNote) {
     LoginNames names("alice", nullptr, nullptr);
-    Session run;
+    ProgramRun run;
     ASSERT_TRUE(run.Start());
     EXPECT_TRUE(run.Prompt.Errors.empty());
     EXPECT_TRUE(run.Prompt.Messages.empty());
@@ -131,7 +133,7 @@ TEST(FirstStart, EmptyFolderGetsNotesFolderIndexAndWelcomeNote) {
     EXPECT_TRUE(QDir(QString::fromStdString(NotesFolder(run.Folder.Path()))).exists());
     EXPECT_EQ(ReadFixture(run.IndexPath()), kEmptyIndex);
     EXPECT_FALSE(FileExists(run.IniPath()));
-    EXPECT_EQ(run.Main().edtIdentity->text(), QStringLiteral("alice"));
+    EXPECT_EQ(Child<QLineEdit>(run.Main(), "edtIdentity")->text(), QStringLiteral("alice"));
 
     ASSERT_EQ(run.Notes().size(), 1u);
     const TfrmNote& welcome = *run.Notes().front();
@@ -141,8 +143,8 @@ TEST(FirstStart, EmptyFolderGetsNotesFolderIndexAndWelcomeNote) {
     EXPECT_FALSE(welcome.IsModified());
     EXPECT_FALSE(welcome.IsMinimized());
     EXPECT_EQ(ReadFixture(run.NoteFile(1)), WelcomeNoteText());
-    EXPECT_TRUE(run.Main().Store().Contains(1));
-    EXPECT_EQ(run.Main().NoteNumbers().HighestNoteId(), 1);
+    EXPECT_TRUE(run.Session().Store().Contains(1));
+    EXPECT_EQ(run.Session().NoteNumbers().HighestNoteId(), 1);
 }
 
 TEST(FirstStart, WelcomeTextHasItsElevenLines) {
@@ -177,7 +179,7 @@ TEST(FirstStart, WelcomeNoteIsCentredOnThePrimaryScreen) {
                 {300, 150, {-50, -25}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.width << "x" << row.height);
-        Session run;
+        ProgramRun run;
         const TRect bounds{0, 0, row.width, row.height};
         // the primary screen comes first; a second one must not be used
         run.Screens.List = {{bounds, bounds}, {{row.width, 0, row.width + 1920, 1080}, {}}};
@@ -202,19 +204,20 @@ TEST(FirstStart, IdentityFromTheLoginNameOrUnknown) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.identity);
         LoginNames names(row.username, row.user, row.logname);
-        Session run;
+        ProgramRun run;
         ASSERT_TRUE(run.Start());
-        EXPECT_EQ(run.Main().edtIdentity->text(), QString::fromUtf8(row.identity));
+        EXPECT_EQ(Child<QLineEdit>(run.Main(), "edtIdentity")->text(),
+                  QString::fromUtf8(row.identity));
         EXPECT_EQ(run.Notes().size(), 1u);
     }
 }
 
 TEST(FirstStart, StoredIdentityMeansNoWelcomeNote) {
     LoginNames names("alice", nullptr, nullptr);
-    Session run;
+    ProgramRun run;
     run.WriteIni("[Strings]\r\nsIdentity=dave\r\n");
     ASSERT_TRUE(run.Start());
-    EXPECT_EQ(run.Main().edtIdentity->text(), QStringLiteral("dave"));
+    EXPECT_EQ(Child<QLineEdit>(run.Main(), "edtIdentity")->text(), QStringLiteral("dave"));
     EXPECT_TRUE(run.Notes().empty());
     EXPECT_FALSE(FileExists(run.NoteFile(1)));
 }
@@ -222,7 +225,7 @@ TEST(FirstStart, StoredIdentityMeansNoWelcomeNote) {
 // ---- the notes at start-up --------------------------------------------------------------------
 
 TEST(StartUp, NoteFilesOpenWithTheirRecordsOrDefaultOnes) {
-    Session run;
+    ProgramRun run;
     run.WriteIni(kKnownUser);
     TNoteConfig placed = Record(3, 200, 150, 300, 250);
     placed.Color = PackColor(200, 100, 30);
@@ -254,8 +257,8 @@ TEST(StartUp, NoteFilesOpenWithTheirRecordsOrDefaultOnes) {
     EXPECT_EQ(five.size(), QSize(128, 128));
     EXPECT_TRUE(OnWorkArea(run.Screens.List, five));
     EXPECT_EQ(five.Text(), "five");
-    ASSERT_TRUE(run.Main().Store().Contains(5));
-    EXPECT_EQ(run.Main().Store().Get(5)->Left, five.x());
+    ASSERT_TRUE(run.Session().Store().Contains(5));
+    EXPECT_EQ(run.Session().Store().Get(5)->Left, five.x());
 
     // a rolled-up note shows its first line and keeps its unrolled size in the record
     const TfrmNote& eight = *run.Note(8);
@@ -269,7 +272,7 @@ TEST(StartUp, NoteFilesOpenWithTheirRecordsOrDefaultOnes) {
     EXPECT_EQ(ReadFixture(run.NoteFile(3)), "three\nlines");
     EXPECT_FALSE(FileExists(run.NoteFile(7)));
 
-    run.Main().SaveAllNotesNow();
+    run.Session().SaveAllNotesNow();
     const auto saved = run.SavedIndex();
     ASSERT_NE(saved->Get(5), nullptr);
     EXPECT_EQ(saved->Get(5)->Top, five.y());
@@ -282,7 +285,7 @@ TEST(StartUp, NoteFilesOpenWithTheirRecordsOrDefaultOnes) {
 }
 
 TEST(StartUp, NewNumbersContinueAboveLiveAndDeletedNoteFiles) {
-    Session run;
+    ProgramRun run;
     run.WriteIni(kKnownUser);
     // numbers only in the index do not count
     run.WriteIndex({Record(11, 10, 10, 300, 300), Record(20, 10, 10)});
@@ -290,7 +293,7 @@ TEST(StartUp, NewNumbersContinueAboveLiveAndDeletedNoteFiles) {
     run.WriteDeletedNote(10);
     ASSERT_TRUE(run.Start());
     EXPECT_EQ(run.NoteIds(), std::vector<int32_t>{3});
-    EXPECT_EQ(run.Main().NoteNumbers().HighestNoteId(), 10);
+    EXPECT_EQ(run.Session().NoteNumbers().HighestNoteId(), 10);
 
     TfrmNote* fresh = run.Factory().CreateNewNote("");
     ASSERT_NE(fresh, nullptr);
@@ -300,7 +303,7 @@ TEST(StartUp, NewNumbersContinueAboveLiveAndDeletedNoteFiles) {
 
     // the new note 11 takes over the old record instead of adding a second one
     fresh->move(77, 88);
-    run.Main().SaveAllNotesNow();
+    run.Session().SaveAllNotesNow();
     const auto saved = run.SavedIndex();
     const auto& records = saved->Records();
     EXPECT_EQ(std::count_if(records.begin(), records.end(),
@@ -312,7 +315,7 @@ TEST(StartUp, NewNumbersContinueAboveLiveAndDeletedNoteFiles) {
 }
 
 TEST(StartUp, UnreadableIndexIsKeptAsideAndTheNotesStillOpen) {
-    Session run;
+    ProgramRun run;
     run.WriteIni(kKnownUser);
     WriteFixture(run.IndexPath(), "<vorn><note id=\"x\"/></vorn>");
     run.WriteNote(4, "four");
@@ -325,7 +328,7 @@ TEST(StartUp, UnreadableIndexIsKeptAsideAndTheNotesStillOpen) {
 }
 
 TEST(StartUp, NotesOffEveryScreenAreMovedOntoTheNearestWorkArea) {
-    Session run;
+    ProgramRun run;
     run.WriteIni(kKnownUser);
     // the primary monitor with a panel at the bottom and one to its right; a third one, further
     // right, is gone
@@ -356,14 +359,14 @@ TEST(StartUp, NotesOffEveryScreenAreMovedOntoTheNearestWorkArea) {
         EXPECT_EQ(note->pos(), row.opened);
         EXPECT_EQ(note->size(), QSize(128, 128));
     }
-    run.Main().SaveAllNotesNow();
+    run.Session().SaveAllNotesNow();
     EXPECT_EQ(run.SavedIndex()->Get(2)->Left, 2176);
 }
 
 // ---- the factory ------------------------------------------------------------------------------
 
 TEST(NoteLimit, NoNewNoteWhile1024WindowsAreOpen) {
-    Session run;
+    ProgramRun run;
     run.WriteIni(kKnownUser);
     // opening existing notes is not limited: 1025 note files give 1025 windows
     for (int32_t id = 1; id <= 1025; ++id)
@@ -395,7 +398,7 @@ TEST(NoteLimit, NoNewNoteWhile1024WindowsAreOpen) {
 }
 
 TEST(Factory, ReceivedNoteTakesTheRecordsLookAndDefaultsWhereItHasNone) {
-    Session run;
+    ProgramRun run;
     run.WriteIni("[Booleans]\r\nbRandomColor=0\r\n"
                  "[Integers]\r\niDefaultFontSize=13\r\niDefaultFontColor=255\r\n"
                  "[Strings]\r\nsIdentity=tester\r\nsDefaultFontName=DejaVu Sans\r\n");
@@ -432,7 +435,7 @@ TEST(Factory, ReceivedNoteTakesTheRecordsLookAndDefaultsWhereItHasNone) {
     EXPECT_LT(plain->y(), 768 - 128);
 
     // what the record carries is kept, random colours or not
-    run.Main().chkRandomColor->setChecked(true);
+    Child<QCheckBox>(run.Main(), "chkRandomColor")->setChecked(true);
     received.Color = PackColor(1, 2, 3);
     received.FontName = "DejaVu Serif";
     received.FontSize = 20;
@@ -447,7 +450,7 @@ TEST(Factory, ReceivedNoteTakesTheRecordsLookAndDefaultsWhereItHasNone) {
 }
 
 TEST(Factory, NewNoteColourAndPlaceFromTheRandomGenerator) {
-    Session run;
+    ProgramRun run;
     run.WriteIni(kKnownUser);
     ASSERT_TRUE(run.Start());
     TNoteDefaults screen;
@@ -456,7 +459,7 @@ TEST(Factory, NewNoteColourAndPlaceFromTheRandomGenerator) {
 
     for (const bool random : {true, false}) {
         SCOPED_TRACE(random);
-        run.Main().chkRandomColor->setChecked(random);
+        Child<QCheckBox>(run.Main(), "chkRandomColor")->setChecked(random);
         // top first, then left, then the colour
         RandomSeed(4711);
         const int32_t top = RandomTop(screen, 128);
@@ -476,7 +479,7 @@ TEST(Factory, NewNoteColourAndPlaceFromTheRandomGenerator) {
 }
 
 TEST(Factory, NoteFromAFileEndsEveryLineWithCRLF) {
-    Session run;
+    ProgramRun run;
     run.WriteIni(kKnownUser);
     ASSERT_TRUE(run.Start());
     const struct {
@@ -519,17 +522,17 @@ protected:
         ASSERT_NE(welcome, nullptr);
         welcome->SetText("welcome changed");
         second->SetText("second changed");
-        run.Main().edtIdentity->setText(QStringLiteral("zed"));
+        Child<QLineEdit>(run.Main(), "edtIdentity")->setText(QStringLiteral("zed"));
     }
 
     LoginNames names{"alice", nullptr, nullptr};
-    Session run;
+    ProgramRun run;
     TfrmNote* welcome = nullptr;
     TfrmNote* second = nullptr;
 };
 
 TEST_F(Saving, SaveEverythingWritesTextsSettingsAndIndex) {
-    run.Main().SaveEverything();
+    run.Session().SaveEverything();
     EXPECT_EQ(ReadFixture(run.NoteFile(1)), "welcome changed");
     EXPECT_EQ(ReadFixture(run.NoteFile(2)), "second changed");
     EXPECT_FALSE(welcome->IsModified());
@@ -545,7 +548,7 @@ TEST_F(Saving, SaveEverythingWritesTextsSettingsAndIndex) {
 }
 
 TEST_F(Saving, SaveAllNotesNowLeavesTheSettingsAlone) {
-    run.Main().SaveAllNotesNow();
+    run.Session().SaveAllNotesNow();
     EXPECT_EQ(ReadFixture(run.NoteFile(1)), "welcome changed");
     EXPECT_EQ(ReadFixture(run.NoteFile(2)), "second changed");
     EXPECT_FALSE(FileExists(run.IniPath()));
@@ -559,7 +562,7 @@ TEST_F(Saving, UnwritableNoteStopsTheSequence) {
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(run.NoteFile(1))));
 
     try {
-        run.Main().SaveEverything();
+        run.Session().SaveEverything();
         ADD_FAILURE() << "the failed note was not reported";
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find(run.NoteFile(1)), std::string::npos)
@@ -577,14 +580,14 @@ TEST_F(Saving, UnwritableNoteStopsTheSequence) {
     // the exit command reports it and the program goes on
     run.App->Exit();
     EXPECT_EQ(run.Prompt.Errors.size(), 1u);
-    EXPECT_FALSE(run.Main().ClosingForReal);
+    EXPECT_FALSE(run.Session().ClosingForReal());
     EXPECT_TRUE(welcome->IsModified());
 
     // once the note can be written, exit saves everything
     ASSERT_TRUE(QDir().rmdir(QString::fromStdString(run.NoteFile(1))));
     run.App->Exit();
     EXPECT_EQ(run.Prompt.Errors.size(), 1u);
-    EXPECT_TRUE(run.Main().ClosingForReal);
+    EXPECT_TRUE(run.Session().ClosingForReal());
     EXPECT_EQ(ReadFixture(run.NoteFile(1)), "welcome changed");
     EXPECT_EQ(ReadFixture(run.NoteFile(2)), "second changed");
     EXPECT_TRUE(FileExists(run.IniPath()));
@@ -594,7 +597,7 @@ TEST_F(Saving, UnwritableNoteStopsTheSequence) {
 TEST_F(Saving, EndSessionSavesEverythingAndTheNextStartRestoresIt) {
     welcome->move(70, 80);
     run.App->EndSession();
-    EXPECT_TRUE(run.Main().ClosingForReal);
+    EXPECT_TRUE(run.Session().ClosingForReal());
     EXPECT_EQ(ReadFixture(run.NoteFile(1)), "welcome changed");
     EXPECT_EQ(ReadFixture(run.NoteFile(2)), "second changed");
     EXPECT_TRUE(FileExists(run.IniPath()));
@@ -605,11 +608,11 @@ TEST_F(Saving, EndSessionSavesEverythingAndTheNextStartRestoresIt) {
     run.App.reset();
     ASSERT_TRUE(run.Start());
     EXPECT_EQ(run.NoteIds(), (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(run.Main().edtIdentity->text(), QStringLiteral("zed"));
+    EXPECT_EQ(Child<QLineEdit>(run.Main(), "edtIdentity")->text(), QStringLiteral("zed"));
     EXPECT_EQ(run.Note(1)->geometry(), QRect(70, 80, 400, 200));
     EXPECT_EQ(run.Note(1)->Text(), "welcome changed");
     EXPECT_EQ(run.Note(2)->pos(), QPoint(50, 60));
-    EXPECT_EQ(run.Main().NoteNumbers().HighestNoteId(), 2);
+    EXPECT_EQ(run.Session().NoteNumbers().HighestNoteId(), 2);
 }
 
 // ---- settings to controls ---------------------------------------------------------------------
@@ -624,19 +627,19 @@ TEST(Settings, EdgeOrNoteSnappingWinsOverGridSnapping) {
         {true, true, true, false, true, true},    {false, false, false, false, false, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.grid << row.edges << row.notes);
-        Session run;
+        ProgramRun run;
         const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
         run.WriteIni("[Booleans]\r\nbSnapGrid=" + flag(row.grid) + "\r\nbSnapEdges=" +
                      flag(row.edges) + "\r\nbSnapNotes=" + flag(row.notes) + "\r\n" + kKnownUser);
         ASSERT_TRUE(run.Start());
-        EXPECT_EQ(run.Main().chkSnapGrid->isChecked(), row.gridOn);
-        EXPECT_EQ(run.Main().chkSnapEdges->isChecked(), row.edgesOn);
-        EXPECT_EQ(run.Main().chkSnapNotes->isChecked(), row.notesOn);
+        EXPECT_EQ(Child<QCheckBox>(run.Main(), "chkSnapGrid")->isChecked(), row.gridOn);
+        EXPECT_EQ(Child<QCheckBox>(run.Main(), "chkSnapEdges")->isChecked(), row.edgesOn);
+        EXPECT_EQ(Child<QCheckBox>(run.Main(), "chkSnapNotes")->isChecked(), row.notesOn);
     }
 }
 
 TEST(Settings, EveryBoundSettingReachesItsControlAndBack) {
-    Session run;
+    ProgramRun run;
     run.WriteIni("[Booleans]\r\nbRandomColor=0\r\nbSnapGrid=0\r\nbSnapEdges=0\r\nbSnapNotes=1\r\n"
                  "bStartup=0\r\nbBringToFront=1\r\nbRemoveStayOnTop=0\r\nbWinXPShadow=0\r\n"
                  "bPLayWAV1=1\r\nbPlayWAV2=0\r\nbConfirmDeletes=0\r\nbShowReadOnly=0\r\n"
@@ -649,42 +652,42 @@ TEST(Settings, EveryBoundSettingReachesItsControlAndBack) {
                  "sPort=1234\r\n");
     ASSERT_TRUE(run.Start());
     TfrmMain& main = run.Main();
-    EXPECT_FALSE(main.chkRandomColor->isChecked());
-    EXPECT_FALSE(main.chkSnapGrid->isChecked());
-    EXPECT_FALSE(main.chkSnapEdges->isChecked());
-    EXPECT_TRUE(main.chkSnapNotes->isChecked());
-    EXPECT_FALSE(main.chkStartup->isChecked());
-    EXPECT_TRUE(main.chkBringToFront->isChecked());
-    EXPECT_FALSE(main.chkRemoveStayOnTop->isChecked());
-    EXPECT_FALSE(main.chkWinXPShadow->isChecked());
-    EXPECT_TRUE(main.chkPlayWav1->isChecked());
-    EXPECT_FALSE(main.chkPlayWav2->isChecked());
-    EXPECT_FALSE(main.chkConfirmDeletes->isChecked());
-    EXPECT_FALSE(main.chkShowReadOnly->isChecked());
-    EXPECT_TRUE(main.chkShowOnTop->isChecked());
-    EXPECT_EQ(main.spnGridX->value(), 16);
-    EXPECT_EQ(main.spnGridY->value(), 24);
-    EXPECT_EQ(main.edtIdentity->text(), QStringLiteral("eve"));
-    EXPECT_EQ(main.edtWAV1->text(), QStringLiteral("/a.wav"));
-    EXPECT_EQ(main.edtWAV2->text(), QStringLiteral("/b.wav"));
-    EXPECT_EQ(main.LastSendAddress, "host:1");
-    EXPECT_EQ(main.IconFolder, "/icons");
-    EXPECT_EQ(main.TrayIconFile, ""); // the file is missing
-    EXPECT_EQ(main.edtNotesTitle->text(), QStringLiteral("N $id$"));
-    EXPECT_EQ(main.edtPort->text(), QStringLiteral("1234"));
-    EXPECT_EQ(main.lblFont->text(), QStringLiteral("DejaVu Sans 11pt"));
-    EXPECT_EQ(main.LastPanelX, 10);
-    EXPECT_EQ(main.LastPanelY, 20);
-    EXPECT_EQ(main.NotesTitle(), "N $id$");
-    EXPECT_FALSE(main.ShowReadOnlyMarks());
-    EXPECT_TRUE(main.ShowOnTopMarks());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkRandomColor")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkSnapGrid")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkSnapEdges")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(main, "chkSnapNotes")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkStartup")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(main, "chkBringToFront")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkRemoveStayOnTop")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkWinXPShadow")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(main, "chkPlayWav1")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkPlayWav2")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkConfirmDeletes")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(main, "chkShowReadOnly")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(main, "chkShowOnTop")->isChecked());
+    EXPECT_EQ(Child<QSpinBox>(main, "spnGridX")->value(), 16);
+    EXPECT_EQ(Child<QSpinBox>(main, "spnGridY")->value(), 24);
+    EXPECT_EQ(Child<QLineEdit>(main, "edtIdentity")->text(), QStringLiteral("eve"));
+    EXPECT_EQ(Child<QLineEdit>(main, "edtWAV1")->text(), QStringLiteral("/a.wav"));
+    EXPECT_EQ(Child<QLineEdit>(main, "edtWAV2")->text(), QStringLiteral("/b.wav"));
+    EXPECT_EQ(run.Session().Settings().LastSend, "host:1");
+    EXPECT_EQ(run.Session().Settings().ICODir, "/icons");
+    EXPECT_EQ(run.Session().Settings().TrayIcon, ""); // the file is missing
+    EXPECT_EQ(Child<QLineEdit>(main, "edtNotesTitle")->text(), QStringLiteral("N $id$"));
+    EXPECT_EQ(Child<QLineEdit>(main, "edtPort")->text(), QStringLiteral("1234"));
+    EXPECT_EQ(Child<QLabel>(main, "lblFont")->text(), QStringLiteral("DejaVu Sans 11pt"));
+    EXPECT_EQ(run.Session().Settings().LastX, 10);
+    EXPECT_EQ(run.Session().Settings().LastY, 20);
+    EXPECT_EQ(run.Session().NotesTitle(), "N $id$");
+    EXPECT_FALSE(run.Session().ShowReadOnlyMarks());
+    EXPECT_TRUE(run.Session().ShowOnTopMarks());
 
-    main.spnGridY->setValue(32);
-    main.edtWAV2->setText(QStringLiteral("/c.wav"));
+    Child<QSpinBox>(main, "spnGridY")->setValue(32);
+    Child<QLineEdit>(main, "edtWAV2")->setText(QStringLiteral("/c.wav"));
     const std::string file = ReadFixture(run.IniPath());
-    main.StoreControlsToSettings();
+    run.Session().StoreSettings();
     EXPECT_EQ(ReadFixture(run.IniPath()), file); // only the lists change
-    const TqzRegVal& ini = main.Ini();
+    const TqzRegVal& ini = run.Session().Ini();
     EXPECT_FALSE(ini.GetBoolean("bRandomColor"));
     EXPECT_TRUE(ini.GetBoolean("bSnapNotes"));
     EXPECT_FALSE(ini.GetBoolean("bSnapEdges"));
@@ -717,12 +720,12 @@ TEST(Settings, PanelPositionOffEveryWorkAreaIsCentred) {
                 {1025, 100, {311, 235}}, {-1, 0, {311, 235}},     {100, 750, {311, 235}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.x << "," << row.y);
-        Session run;
+        ProgramRun run;
         run.WriteIni("[Integers]\r\niLastX=" + std::to_string(row.x) +
                      "\r\niLastY=" + std::to_string(row.y) + "\r\n" + kKnownUser);
         ASSERT_TRUE(run.Start());
-        EXPECT_EQ(run.Main().LastPanelX, row.panel.x());
-        EXPECT_EQ(run.Main().LastPanelY, row.panel.y());
+        EXPECT_EQ(run.Session().Settings().LastX, row.panel.x());
+        EXPECT_EQ(run.Session().Settings().LastY, row.panel.y());
         EXPECT_EQ(run.Main().PanelPlace(), row.panel);
     }
 }

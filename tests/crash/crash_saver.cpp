@@ -104,14 +104,14 @@ void CheckNoReports(const FakePrompt& prompt, const char* when) {
 class TSaver {
 public:
     TSaver(TVornApp& app, FakePrompt& prompt, int count)
-        : App_(app), Main_(app.Main()), Prompt_(prompt), Count_(count) {}
+        : App_(app), Session_(app.Session()), Prompt_(prompt), Count_(count) {}
 
     void CheckNoteCount() const {
-        if (static_cast<int>(Main_.Notes().size()) != Count_)
-            Fail(std::to_string(Main_.Notes().size()) + " notes instead of " +
+        if (static_cast<int>(Session_.Notes().size()) != Count_)
+            Fail(std::to_string(Session_.Notes().size()) + " notes instead of " +
                  std::to_string(Count_));
         std::vector<int> ids;
-        for (const TfrmNote* note : Main_.Notes())
+        for (const TfrmNote* note : Session_.Notes())
             ids.push_back(note->NoteId());
         std::sort(ids.begin(), ids.end());
         for (int i = 0; i < Count_; ++i)
@@ -125,9 +125,9 @@ public:
         CheckNoReports(Prompt_, "the start-up");
         CheckNoteCount();
         int newest = 0;
-        for (const TfrmNote* note : Main_.Notes()) {
+        for (const TfrmNote* note : Session_.Notes()) {
             const int id = note->NoteId();
-            const std::string file = ReadFileBytes(NoteFileName(Main_.AppFolder(), id));
+            const std::string file = ReadFileBytes(NoteFileName(Session_.AppFolder(), id));
             if (note->Text() != file)
                 Fail("note " + std::to_string(id) + " shows other text than its file holds");
             newest = std::max(newest, TextGeneration(id, file));
@@ -141,7 +141,7 @@ public:
                 indexGeneration = g;
         if (indexGeneration == 0)
             Fail("the index record of note 1 is of no generation");
-        for (const TfrmNote* note : Main_.Notes()) {
+        for (const TfrmNote* note : Session_.Notes()) {
             const int id = note->NoteId();
             if (Record(id) != NotePlace(id, indexGeneration))
                 Fail("the index record of note " + std::to_string(id) + " is of no generation");
@@ -149,12 +149,12 @@ public:
                 Fail("note " + std::to_string(id) + " is not where its record puts it");
         }
 
-        const QString title = Main_.edtNotesTitle->text();
+        const QString title = Control<QLineEdit>("edtNotesTitle")->text();
         bool known = false;
         const int iniGeneration = title.mid(1, title.indexOf(QLatin1Char(' ')) - 1).toInt(&known);
         if (!known || title != NotesTitle(iniGeneration) ||
-            Main_.chkSnapGrid->isChecked() != (iniGeneration % 2 == 0) ||
-            Main_.spnGridX->value() != 1 + iniGeneration % 50)
+            Control<QCheckBox>("chkSnapGrid")->isChecked() != (iniGeneration % 2 == 0) ||
+            Control<QSpinBox>("spnGridX")->value() != 1 + iniGeneration % 50)
             Fail("the settings are of no generation (title \"" + title.toStdString() + "\")");
         std::cout << "loaded newest " << newest << " index " << indexGeneration << " settings "
                   << iniGeneration << std::endl;
@@ -166,25 +166,25 @@ public:
     // command, the rest by the panel's save command, and everything by the save at the end.
     void SaveGeneration(int generation) {
         std::cout << "saving " << generation << std::endl;
-        for (TfrmNote* note : Main_.Notes()) {
+        for (TfrmNote* note : Session_.Notes()) {
             note->SetText(NoteText(note->NoteId(), generation));
             note->setGeometry(NotePlace(note->NoteId(), generation));
         }
-        Main_.edtNotesTitle->setText(NotesTitle(generation));
-        Main_.chkSnapGrid->setChecked(generation % 2 == 0);
-        Main_.spnGridX->setValue(1 + generation % 50);
+        Control<QLineEdit>("edtNotesTitle")->setText(NotesTitle(generation));
+        Control<QCheckBox>("chkSnapGrid")->setChecked(generation % 2 == 0);
+        Control<QSpinBox>("spnGridX")->setValue(1 + generation % 50);
         std::cout << "writing " << generation << std::endl;
-        for (TfrmNote* note : Main_.Notes())
+        for (TfrmNote* note : Session_.Notes())
             if (note->NoteId() % 3 == generation % 3)
                 note->pmSaveVornNoteClick();
-        Main_.SaveAllNotesNow();
-        Main_.SaveEverything();
+        Session_.SaveAllNotesNow();
+        Session_.SaveEverything();
         std::cout << "saved " << generation << std::endl;
     }
 
     // Generations from `first` on, one per turn of the event loop, for ever.
     void SaveForEver(int first) {
-        QTimer::singleShot(0, &Main_, [this, first] {
+        QTimer::singleShot(0, &App_.Main(), [this, first] {
             Guarded("saving", [&] { SaveGeneration(first); });
             SaveForEver(first + 1);
         });
@@ -192,12 +192,12 @@ public:
 
     void Create() {
         CheckNoReports(Prompt_, "the first start");
-        for (int made = static_cast<int>(Main_.Notes().size()); made < Count_; ++made) {
-            Main_.CreateNewNoteCommand();
+        for (int made = static_cast<int>(Session_.Notes().size()); made < Count_; ++made) {
+            Session_.CreateNewNoteCommand();
             CheckNoReports(Prompt_, "the new-note command");
         }
         CheckNoteCount();
-        QTimer::singleShot(0, &Main_, [this] {
+        QTimer::singleShot(0, &App_.Main(), [this] {
             Guarded("saving", [&] { SaveGeneration(1); });
             App_.Exit();
             // A failed save keeps the program running; it must not wait for ever.
@@ -207,14 +207,23 @@ public:
 
 private:
     QRect Record(int id) const {
-        const TNoteConfig* record = Main_.Store().Get(id);
+        const TNoteConfig* record = Session_.Store().Get(id);
         if (record == nullptr)
             Fail("the index has no record of note " + std::to_string(id));
         return {record->Left, record->Top, record->Width, record->Height};
     }
 
+    // A control of the panel by its component name.
+    template <class T>
+    T* Control(const char* name) const {
+        T* control = App_.Main().findChild<T*>(QString::fromLatin1(name));
+        if (control == nullptr)
+            Fail(std::string("the panel has no ") + name);
+        return control;
+    }
+
     TVornApp& App_;
-    TfrmMain& Main_;
+    TNotesSession& Session_;
     FakePrompt& Prompt_;
     int Count_;
 };
@@ -247,7 +256,7 @@ int main(int argc, char* argv[]) {
     const std::string appFolder = ComputeAppFolder();
     QDir().mkpath(QString::fromStdString(appFolder));
     TVornApp vorn({prompt, screens, clock, dialogs, desktop, appFolder, AutostartFolder()});
-    if (!vorn.FormCreate())
+    if (!vorn.Start())
         Fail("the start-up gave up");
 
     TSaver saver(vorn, prompt, count);

@@ -85,3 +85,11 @@ TEST(ExtractBracketed, Greetings) {
         EXPECT_EQ(ExtractBracketed(row.Text), row.Inside);
     }
 }
+
+TEST(InvalidAddressMessage, FourLinesEachEndedByCrLf) {
+    EXPECT_EQ(InvalidAddressMessage(),
+              "Invalid Address! Please use one of the following address types:\r\n"
+              "- hostname (e.g. mypc or 192.168.1.20)\r\n"
+              "- hostname:port (e.g. anna@mypc:25)\r\n"
+              "- username@hostname:port (e.g. anna@mypc:1784)\r\n");
+}

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Fakes.h"
+#include "UCommandRunner.h"
 #include "UNoteFiles.h"
 #include "UTAppSettings.h"
 #include "UTBoxController.h"
 #include "UfrmNote.h"
-#include "qzRegVal.h"
 #include "qzScreenSnapper.h"
 
 #include <QDir>
@@ -18,16 +18,17 @@
 // mark and snapping settings, other notes to snap to; it records what the note reports.
 class FakeHost : public INoteHost, public IBoxRegistry {
 public:
-    FakeHost() {
-        QDir().mkdir(QString::fromStdString(NotesFolder(Folder.Path())));
-        DeclareApplicationSettings(Settings);
-    }
+    FakeHost() { QDir().mkdir(QString::fromStdString(NotesFolder(Folder.Path()))); }
 
     IPrompt& Prompt() override { return Prompter; }
     IDialogs& Dialogs() override { return Dialog; }
     IDesktop& Desktop() override { return Shell; }
     IScreens& Screens() override { return Monitors; }
-    TqzRegVal& Ini() override { return Settings; }
+    bool RunCommand(const std::function<void()>& command) override { return Runner.Run(command); }
+    std::string LastImportDir() const override { return Settings.LastImportDir; }
+    void SetLastImportDir(const std::string& folder) override { Settings.LastImportDir = folder; }
+    std::string LastExportDir() const override { return Settings.LastExportDir; }
+    void SetLastExportDir(const std::string& folder) override { Settings.LastExportDir = folder; }
     TFileDialogOptions& ImportDialog() override { return Import; }
     TFileDialogOptions& ExportDialog() override { return Export; }
     TSnapSettings SnapSettings() const override { return Snap; }
@@ -64,7 +65,8 @@ public:
     FakeDialogs Dialog;
     FakeDesktop Shell;
     FakeScreens Monitors;
-    TqzRegVal Settings{Prompter, Folder.Path()};
+    TCommandRunner Runner{Prompter};
+    TAppSettings Settings;
     TFileDialogOptions Import{"导入文本文件", "Text Files (*.txt)|*.txt", "txt", ""};
     TFileDialogOptions Export{"导出文本文件", "Text Files (*.txt)|*.txt", "txt", ""};
     // No snapping unless a test turns it on.

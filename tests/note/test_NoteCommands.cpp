@@ -308,11 +308,11 @@ TEST_F(NoteCommands, FontDialogStartsWithTheBodyFontAndSetsFaceSizeAndColour) {
 TEST_F(NoteCommands, ImportTakesTheWholeFileUnmodifiedAndRemembersItsFolder) {
     note->SetText("old text");
     note->SaveText();
-    host.Settings.SetString("sLastImportDir", "/somewhere/");
+    host.Settings.LastImportDir = "/somewhere/";
     host.Dialog.Files = {""}; // cancelled
     Entry("pmImportTextFile").trigger();
     EXPECT_EQ(note->Text(), "old text");
-    EXPECT_EQ(host.Settings.GetString("sLastImportDir"), "/somewhere/");
+    EXPECT_EQ(host.Settings.LastImportDir, "/somewhere/");
 
     QDir().mkdir(QString::fromStdString(File("in")));
     WriteFixture(File("in/lf.txt"), "one\ntwo\r\nthree\rfour\n");
@@ -325,7 +325,7 @@ TEST_F(NoteCommands, ImportTakesTheWholeFileUnmodifiedAndRemembersItsFolder) {
     EXPECT_EQ(Editor().toPlainText(), QStringLiteral("one\ntwo\nthree\nfour\n"));
     EXPECT_FALSE(note->IsModified()) << "no modified mark";
     EXPECT_EQ(ReadFixture(host.NoteFile(7)), "old text") << "the own file waits for a save";
-    EXPECT_EQ(host.Settings.GetString("sLastImportDir"), File("in/"));
+    EXPECT_EQ(host.Settings.LastImportDir, File("in/"));
 
     note->SaveText();
     EXPECT_EQ(ReadFixture(host.NoteFile(7)), "one\r\ntwo\r\nthree\r\nfour\r\n");
@@ -344,7 +344,7 @@ TEST_F(NoteCommands, ImportOfAnUnreadableFileReportsAndKeepsTheBody) {
     Entry("pmImportTextFile").trigger();
     EXPECT_EQ(host.Prompter.Errors.size(), 1u);
     EXPECT_EQ(note->Text(), "kept");
-    EXPECT_EQ(host.Settings.GetString("sLastImportDir"), "");
+    EXPECT_EQ(host.Settings.LastImportDir, "");
 }
 
 TEST_F(NoteCommands, ExportWritesTheBodyExactlyAndRemembersItsFolder) {
@@ -366,12 +366,12 @@ TEST_F(NoteCommands, ExportWritesTheBodyExactlyAndRemembersItsFolder) {
     EXPECT_EQ(host.Dialog.Opened.back().Title, "导出文本文件");
     EXPECT_EQ(host.Dialog.Opened.back().DefaultExt, "txt");
     EXPECT_EQ(host.Dialog.Opened.front().InitialDir, "") << "nothing remembered before";
-    EXPECT_EQ(host.Settings.GetString("sLastExportDir"), host.Folder.Path());
+    EXPECT_EQ(host.Settings.LastExportDir, host.Folder.Path());
 
     host.Dialog.Files = {File("no/such/folder/out.txt")};
     Entry("pmExportTextFile").trigger();
     EXPECT_EQ(host.Prompter.Errors.size(), 1u);
-    EXPECT_EQ(host.Settings.GetString("sLastExportDir"), host.Folder.Path());
+    EXPECT_EQ(host.Settings.LastExportDir, host.Folder.Path());
     EXPECT_EQ(host.Dialog.Opened.back().InitialDir, host.Folder.Path());
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ChildControl.h"
 #include "FakeProgram.h"
 #include "Fakes.h"
 #include "TestApplication.h"
-#include "UVornApp.h"
+#include "UTNetworkService.h"
+#include "UTNotesSession.h"
+#include "UfrmMain.h"
 #include "UfrmNote.h"
 
 #include <gtest/gtest.h>
@@ -11,31 +14,44 @@
 #include <memory>
 #include <string>
 
-// A started program in an empty folder whose settings name a user, so no welcome note is made.
+// A started program, the control panel over its session and network service, in an empty
+// folder whose settings name a user, so no welcome note is made. It starts as the program does.
 struct Panel : FakeProgram {
     explicit Panel(const std::string& ini = "[Strings]\r\nsIdentity=tester\r\n") {
         EnsureApplication();
         WriteFixture(IniPath(), ini);
-        App = std::make_unique<TVornApp>(Services());
-        started = App->FormCreate();
+        Session_ = std::make_unique<TNotesSession>(Services());
+        Network_ = std::make_unique<TNetworkService>(*Session_);
+        Main_ = std::make_unique<TfrmMain>(*Session_, *Network_);
+        started = Session_->Open();
+        if (started) {
+            Main_->PlaceAtStart();
+            Session_->WelcomeOnFirstStart();
+            Network_->Start();
+        }
     }
 
     std::string IniPath() const { return Folder.File("vorn.ini"); }
     std::string IndexPath() const { return Folder.File("vornnotes.xml"); }
-    TfrmMain& Main() { return App->Main(); }
+    TNotesSession& Session() { return *Session_; }
+    TNetworkService& Network() { return *Network_; }
+    TfrmMain& Main() { return *Main_; }
+    const TAppSettings& Settings() { return Session_->Settings(); }
     TfrmNote* AddNote(int32_t left, int32_t top) {
-        TfrmNote* note = App->Factory().CreateNoteWindow("text", left, top, 128, 128, -1, "", -1,
-                                                         -1, false, false);
+        TfrmNote* note = Session_->Factory().CreateNoteWindow("text", left, top, 128, 128, -1, "",
+                                                              -1, -1, false, false);
         EXPECT_NE(note, nullptr);
         return note;
     }
+    // A control of the panel by its component name.
     template <class T>
     T* Find(const char* name) {
-        T* found = Main().findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return Child<T>(Main(), name);
     }
 
-    std::unique_ptr<TVornApp> App; // last: its note windows go first
+    // The session last: its note windows go after the panel that shows them.
+    std::unique_ptr<TNotesSession> Session_;
+    std::unique_ptr<TNetworkService> Network_;
+    std::unique_ptr<TfrmMain> Main_;
     bool started = false;
 };

@@ -1,5 +1,6 @@
 #include "PanelRun.h"
 
+#include "UAppearanceTab.h"
 #include "UQtColors.h"
 #include "URandom.h"
 
@@ -33,7 +34,7 @@ struct AppearanceRun : Panel {
     void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
     void Click(const char* button) { Find<QPushButton>(button)->click(); }
     void ReleaseOnStrip(int x, Qt::MouseButton button = Qt::LeftButton) {
-        QWidget* strip = Main().pbGradient;
+        QWidget* strip = Child<QWidget>(Main(), "pbGradient");
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, 10),
                             strip->mapToGlobal(QPointF(x, 10)), button, Qt::NoButton,
                             Qt::NoModifier);
@@ -77,9 +78,9 @@ TEST(Appearance, ArrangeCommandsRollUpAndPlace) {
         SCOPED_TRACE(testing::Message() << c.action << (c.snap ? " snapped" : ""));
         AppearanceRun run;
         ASSERT_TRUE(run.started);
-        run.Main().chkSnapGrid->setChecked(c.snap);
-        run.Main().spnGridX->setValue(8);
-        run.Main().spnGridY->setValue(8);
+        Child<QCheckBox>(run.Main(), "chkSnapGrid")->setChecked(c.snap);
+        Child<QSpinBox>(run.Main(), "spnGridX")->setValue(8);
+        Child<QSpinBox>(run.Main(), "spnGridY")->setValue(8);
         std::vector<TfrmNote*> notes = run.AddNotes(five);
         notes[2]->Minimize(); // already rolled up: left as it is, but placed with the others
         notes[3]->SetText("changed");
@@ -98,9 +99,9 @@ TEST(Appearance, ArrangeCommandsRollUpAndPlace) {
 TEST(Appearance, ArrangeTakesGridSpacingFromPanel) {
     AppearanceRun run;
     ASSERT_TRUE(run.started);
-    run.Main().chkSnapGrid->setChecked(true);
-    run.Main().spnGridX->setValue(100);
-    run.Main().spnGridY->setValue(7);
+    Child<QCheckBox>(run.Main(), "chkSnapGrid")->setChecked(true);
+    Child<QSpinBox>(run.Main(), "spnGridX")->setValue(100);
+    Child<QSpinBox>(run.Main(), "spnGridY")->setValue(7);
     std::vector<TfrmNote*> notes =
         run.AddNotes({{100, 100}, {300, 120}, {200, 400}, {150, 250}, {500, 300}});
     run.Trigger("cmArrangeInaCluster");
@@ -108,7 +109,7 @@ TEST(Appearance, ArrangeTakesGridSpacingFromPanel) {
 
     // without snapping the spacing does not matter; a single note goes to (99, 99)
     AppearanceRun single;
-    single.Main().chkSnapGrid->setChecked(false);
+    Child<QCheckBox>(single.Main(), "chkSnapGrid")->setChecked(false);
     TfrmNote* note = single.AddNote(100, 100);
     single.Trigger("cmArrangeVertically");
     EXPECT_EQ(note->geometry().topLeft(), QPoint(99, 99));
@@ -119,23 +120,23 @@ TEST(Appearance, ApplyGradientColoursNotesAndDetails) {
     ASSERT_TRUE(run.started);
     TfrmMain& main = run.Main();
     std::vector<TfrmNote*> notes = run.AddNotes({{10, 10}, {200, 10}, {400, 10}});
-    main.lbNotes->setCurrentIndex(main.lbNotes->model()->index(1, 0));
-    main.GradientStart = 0;
-    main.GradientEnd = White;
+    Child<QListView>(main, "lbNotes")
+        ->setCurrentIndex(Child<QListView>(main, "lbNotes")->model()->index(1, 0));
+    run.Session().SetGradient(0, White);
     run.Click("btnApplyGradient");
     EXPECT_EQ(Colors(notes), (std::vector<TColor>{0, PackColor(128, 128, 128), White}));
     EXPECT_EQ(notes[1]->TitleColors(), TitleColorsFor(PackColor(128, 128, 128)));
-    EXPECT_EQ(main.memContents->palette().color(QPalette::Base), QColor(128, 128, 128))
+    EXPECT_EQ(Child<QPlainTextEdit>(main, "memContents")->palette().color(QPalette::Base),
+              QColor(128, 128, 128))
         << "the details pane shows the selected note's new colour";
 
-    main.ApplyGradient(PackColor(10, 20, 30), PackColor(90, 80, 70));
+    run.Session().ApplyGradient(PackColor(10, 20, 30), PackColor(90, 80, 70));
     EXPECT_EQ(Colors(notes), (std::vector<TColor>{PackColor(10, 20, 30), PackColor(50, 50, 50),
                                                   PackColor(90, 80, 70)}));
 
     AppearanceRun one;
     TfrmNote* only = one.AddNote(10, 10);
-    one.Main().GradientStart = PackColor(1, 2, 3);
-    one.Main().GradientEnd = White;
+    one.Session().SetGradient(PackColor(1, 2, 3), White);
     one.Click("btnApplyGradient");
     EXPECT_EQ(only->NoteColor(), PackColor(1, 2, 3));
 }
@@ -165,57 +166,53 @@ TEST(Appearance, DarkerAndBrighter) {
 TEST(Appearance, GradientFromNotesAndRandomGradient) {
     AppearanceRun run;
     ASSERT_TRUE(run.started);
-    TfrmMain& main = run.Main();
-    main.GradientStart = 1;
-    main.GradientEnd = 2;
+    run.Session().SetGradient(1, 2);
     run.Click("btnGradientFromNotes");
-    EXPECT_EQ(main.GradientStart, 1) << "no notes: the ends stay";
-    EXPECT_EQ(main.GradientEnd, 2);
+    EXPECT_EQ(run.Session().GradientStart(), 1) << "no notes: the ends stay";
+    EXPECT_EQ(run.Session().GradientEnd(), 2);
 
     std::vector<TfrmNote*> notes = run.AddNotes({{10, 10}});
     notes[0]->SetNoteColor(PackColor(5, 6, 7));
     run.Click("btnGradientFromNotes");
-    EXPECT_EQ(main.GradientStart, PackColor(5, 6, 7));
-    EXPECT_EQ(main.GradientEnd, PackColor(5, 6, 7));
+    EXPECT_EQ(run.Session().GradientStart(), PackColor(5, 6, 7));
+    EXPECT_EQ(run.Session().GradientEnd(), PackColor(5, 6, 7));
 
     notes.push_back(run.AddNote(100, 10));
     notes.push_back(run.AddNote(200, 10));
     notes[1]->SetNoteColor(PackColor(50, 60, 70));
     notes[2]->SetNoteColor(PackColor(90, 0, 9));
     run.Click("btnGradientFromNotes");
-    EXPECT_EQ(main.GradientStart, PackColor(5, 6, 7));
-    EXPECT_EQ(main.GradientEnd, PackColor(90, 0, 9));
+    EXPECT_EQ(run.Session().GradientStart(), PackColor(5, 6, 7));
+    EXPECT_EQ(run.Session().GradientEnd(), PackColor(90, 0, 9));
 
     RandomSeed(77);
     const TColor first = RandomColor();
     const TColor second = RandomColor();
     RandomSeed(77);
     run.Click("btnRandomizeColors");
-    EXPECT_EQ(main.GradientStart, first);
-    EXPECT_EQ(main.GradientEnd, second);
+    EXPECT_EQ(run.Session().GradientStart(), first);
+    EXPECT_EQ(run.Session().GradientEnd(), second);
 }
 
 TEST(Appearance, PreviewStrip) {
     AppearanceRun run;
     ASSERT_TRUE(run.started);
     TfrmMain& main = run.Main();
-    ASSERT_EQ(main.pbGradient->size(), QSize(375, 35));
-    main.GradientStart = 0;
-    main.GradientEnd = White;
+    ASSERT_EQ(Child<QWidget>(main, "pbGradient")->size(), QSize(375, 35));
+    run.Session().SetGradient(0, White);
     // the widget's own paint, as the screen would get it
-    const QImage strip = main.pbGradient->grab().toImage();
+    const QImage strip = Child<QWidget>(main, "pbGradient")->grab().toImage();
     ASSERT_EQ(strip.size(), QSize(375, 35));
     EXPECT_EQ(strip.pixelColor(0, 0), QColor(0, 0, 0));
     EXPECT_EQ(strip.pixelColor(187, 17), QColor(127, 127, 127));
     EXPECT_EQ(strip.pixelColor(374, 0), QColor(254, 254, 254));
     EXPECT_EQ(strip.pixelColor(374, 34), QColor(254, 254, 254));
 
-    main.GradientStart = PackColor(255, 0, 0);
-    main.GradientEnd = PackColor(0, 0, 255);
+    run.Session().SetGradient(PackColor(255, 0, 0), PackColor(0, 0, 255));
     QImage drawn(375, 35, QImage::Format_RGB32);
     drawn.fill(Qt::green);
     QPainter painter(&drawn);
-    main.DrawGradient(painter);
+    Child<TAppearanceTab>(main, "tabAppearance")->DrawGradient(painter);
     painter.end();
     EXPECT_EQ(drawn.pixelColor(0, 34), QColor(255, 0, 0));
     EXPECT_EQ(drawn.pixelColor(374, 34), QColor(1, 0, 254));
@@ -224,30 +221,29 @@ TEST(Appearance, PreviewStrip) {
 TEST(Appearance, ReleaseOnStripChoosesEndColour) {
     AppearanceRun run;
     ASSERT_TRUE(run.started);
-    TfrmMain& main = run.Main();
-    main.GradientStart = PackColor(1, 1, 1);
-    main.GradientEnd = PackColor(2, 2, 2);
+    run.Session().SetGradient(PackColor(1, 1, 1), PackColor(2, 2, 2));
 
     run.Dialogs.Colors = {PackColor(10, 0, 0)};
     run.ReleaseOnStrip(186);
-    EXPECT_EQ(main.GradientStart, PackColor(10, 0, 0));
-    EXPECT_EQ(main.GradientEnd, PackColor(2, 2, 2));
+    EXPECT_EQ(run.Session().GradientStart(), PackColor(10, 0, 0));
+    EXPECT_EQ(run.Session().GradientEnd(), PackColor(2, 2, 2));
 
     run.Dialogs.Colors = {PackColor(20, 0, 0)};
     run.ReleaseOnStrip(187, Qt::RightButton);
-    EXPECT_EQ(main.GradientStart, PackColor(10, 0, 0));
-    EXPECT_EQ(main.GradientEnd, PackColor(20, 0, 0)) << "the middle column belongs to the end";
+    EXPECT_EQ(run.Session().GradientStart(), PackColor(10, 0, 0));
+    EXPECT_EQ(run.Session().GradientEnd(), PackColor(20, 0, 0))
+        << "the middle column belongs to the end";
 
     // cancelled: nothing changes
     run.ReleaseOnStrip(0);
-    EXPECT_EQ(main.GradientStart, PackColor(10, 0, 0));
+    EXPECT_EQ(run.Session().GradientStart(), PackColor(10, 0, 0));
 
     // a press that ends beside the strip chooses nothing
     run.Dialogs.Colors = {PackColor(30, 0, 0)};
     run.ReleaseOnStrip(400);
     run.ReleaseOnStrip(-1);
-    EXPECT_EQ(main.GradientStart, PackColor(10, 0, 0));
-    EXPECT_EQ(main.GradientEnd, PackColor(20, 0, 0));
+    EXPECT_EQ(run.Session().GradientStart(), PackColor(10, 0, 0));
+    EXPECT_EQ(run.Session().GradientEnd(), PackColor(20, 0, 0));
 
     EXPECT_EQ(run.Dialogs.ColorsShown,
               (std::vector<int32_t>{PackColor(1, 1, 1), PackColor(2, 2, 2), PackColor(10, 0, 0)}))
@@ -258,10 +254,9 @@ TEST(Appearance, ReleaseOnStripChoosesEndColour) {
 TEST(Appearance, WallpaperColours) {
     AppearanceRun run;
     ASSERT_TRUE(run.started);
-    TfrmMain& main = run.Main();
     std::vector<QRect> asked;
     // A desktop whose colour depends on the place; the area at x = 300 cannot be read.
-    main.GrabDesktop = [&asked](const std::vector<QRect>& areas) {
+    run.Session().SetDesktopGrabber([&asked](const std::vector<QRect>& areas) {
         std::vector<QImage> images;
         for (const QRect& area : areas) {
             asked.push_back(area);
@@ -277,7 +272,7 @@ TEST(Appearance, WallpaperColours) {
             images.push_back(image);
         }
         return images;
-    };
+    });
     std::vector<TfrmNote*> notes = run.AddNotes({{170, 50}, {340, 60}, {300, 70}});
     notes[1]->Minimize();
     notes[2]->SetNoteColor(PackColor(1, 2, 3));
@@ -290,7 +285,7 @@ TEST(Appearance, WallpaperColours) {
     EXPECT_EQ(notes[0]->TitleColors(), TitleColorsFor(notes[0]->NoteColor()));
 
     asked.clear();
-    main.TakeDesktopColor(*notes[0]);
+    run.Session().TakeDesktopColor(*notes[0]);
     EXPECT_EQ(asked, (std::vector<QRect>{{170, 50, 17, 16}}));
 }
 

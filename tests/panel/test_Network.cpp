@@ -1,5 +1,6 @@
 #include "PanelRun.h"
 #include "UFileUtil.h"
+#include "UNetworkUtil.h"
 #include "UNoteBody.h"
 #include "UNoteFiles.h"
 #include "USystem.h"
@@ -30,18 +31,24 @@ struct NetRun : Panel {
         : Panel("[Strings]\r\nsIdentity=" + user + "\r\nsPort=" + port + "\r\n") {}
 
     TfrmMain& main = Main();
-    Tdm& dm = Main().dm();
+    Tdm& dm = Network().dm();
 
     bool Listening() const {
-        return !main.btnListen->isEnabled() && !main.edtIdentity->isEnabled() &&
-               !main.edtPort->isEnabled() && main.btnStop->isEnabled();
+        return !Child<QPushButton>(main, "btnListen")->isEnabled() &&
+               !Child<QLineEdit>(main, "edtIdentity")->isEnabled() &&
+               !Child<QLineEdit>(main, "edtPort")->isEnabled() &&
+               Child<QPushButton>(main, "btnStop")->isEnabled();
     }
-    std::string Log() const { return main.memLog->toPlainText().toStdString(); }
+    std::string Log() const {
+        return Child<QPlainTextEdit>(main, "memLog")->toPlainText().toStdString();
+    }
     // A message as a peer's server thread would queue it.
     void Queue(const std::vector<std::string>& lines) {
         ASSERT_TRUE(dm.ReceiveQueue.EnqueueMessage(lines));
     }
-    TfrmNote* LastNote() const { return main.Notes().empty() ? nullptr : main.Notes().back(); }
+    TfrmNote* LastNote() const {
+        return Session_->Notes().empty() ? nullptr : Session_->Notes().back();
+    }
 };
 
 // The first line a client reads from a port on this computer.
@@ -71,12 +78,12 @@ TEST(Listen, RefusalsChangeNothing) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "'" << row.user << "' '" << row.port << "'");
         run.Prompt.Messages.clear();
-        run.main.edtIdentity->setText(QString::fromLatin1(row.user));
-        run.main.edtPort->setText(QString::fromLatin1(row.port));
-        run.main.btnListen->click();
+        run.Find<QLineEdit>("edtIdentity")->setText(QString::fromLatin1(row.user));
+        run.Find<QLineEdit>("edtPort")->setText(QString::fromLatin1(row.port));
+        run.Find<QPushButton>("btnListen")->click();
         EXPECT_EQ(run.Prompt.Messages, std::vector<std::string>{row.message});
         EXPECT_FALSE(run.Listening());
-        EXPECT_TRUE(run.main.NetworkIdentity.empty());
+        EXPECT_TRUE(run.Network().NetworkIdentity().empty());
         EXPECT_FALSE(run.dm.SMTPServer.IsActive());
     }
 }
@@ -86,33 +93,33 @@ TEST(Listen, PortInUseIsReported) {
     ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
     NetRun run("tester", std::to_string(taken.serverPort()));
     ASSERT_TRUE(run.started);
-    run.main.btnListen->click();
+    run.Find<QPushButton>("btnListen")->click();
     EXPECT_EQ(run.Prompt.Messages, std::vector<std::string>{"Cannot Listen on Port " +
                                                             std::to_string(taken.serverPort())});
     EXPECT_FALSE(run.Listening());
-    EXPECT_TRUE(run.main.NetworkIdentity.empty());
+    EXPECT_TRUE(run.Network().NetworkIdentity().empty());
 }
 
 TEST(Listen, IdentityAndGreetingWhileListeningThenStop) {
     NetRun run;
     ASSERT_TRUE(run.started);
-    run.main.edtIdentity->setText(QStringLiteral(" anna")); // a leading blank stays
-    run.main.btnListen->click();
+    run.Find<QLineEdit>("edtIdentity")->setText(QStringLiteral(" anna")); // a leading blank stays
+    run.Find<QPushButton>("btnListen")->click();
     ASSERT_TRUE(run.Prompt.Messages.empty()) << run.Prompt.Messages.front();
     ASSERT_TRUE(run.Listening());
     const uint16_t port = run.dm.SMTPServer.Port();
     ASSERT_NE(port, 0) << "port 0 asks the system for a free port";
     const std::string identity = " anna@" + HostName() + ":" + std::to_string(port);
-    EXPECT_EQ(run.main.NetworkIdentity, identity) << "the port actually listened on";
+    EXPECT_EQ(run.Network().NetworkIdentity(), identity) << "the port actually listened on";
     EXPECT_EQ(GreetingOn(port), "220 Welcome to Vorn v2.04b SMTP Server [" + identity + "]\r\n");
 
-    run.main.StoreControlsToSettings();
-    EXPECT_TRUE(run.main.Ini().GetBoolean("bNetworking"));
+    run.Session().StoreSettings();
+    EXPECT_TRUE(run.Session().Ini().GetBoolean("bNetworking"));
 
-    run.main.btnStop->click();
+    run.Find<QPushButton>("btnStop")->click();
     EXPECT_FALSE(run.Listening());
-    EXPECT_TRUE(run.main.btnListen->isEnabled());
-    EXPECT_TRUE(run.main.NetworkIdentity.empty());
+    EXPECT_TRUE(run.Find<QPushButton>("btnListen")->isEnabled());
+    EXPECT_TRUE(run.Network().NetworkIdentity().empty());
     EXPECT_FALSE(run.dm.SMTPServer.IsActive());
     EXPECT_EQ(GreetingOn(port), "no connection");
     EXPECT_TRUE(run.Prompt.Messages.empty());
@@ -126,10 +133,10 @@ TEST(Listen, StartUpListensAgainWhenItWasOn) {
     Panel run("[Strings]\r\nsIdentity=tester\r\nsPort=" + port +
               "\r\n[Booleans]\r\nbNetworking=1\r\n");
     ASSERT_TRUE(run.started);
-    EXPECT_TRUE(run.Main().dm().SMTPServer.IsActive());
-    EXPECT_EQ(run.Main().NetworkIdentity, "tester@" + HostName() + ":" + port);
-    EXPECT_TRUE(run.Main().timQueue->isActive());
-    EXPECT_EQ(run.Main().timQueue->interval(), 2000);
+    EXPECT_TRUE(run.Network().dm().SMTPServer.IsActive());
+    EXPECT_EQ(run.Network().NetworkIdentity(), "tester@" + HostName() + ":" + port);
+    EXPECT_TRUE(Child<QTimer>(run.Network(), "timQueue")->isActive());
+    EXPECT_EQ(Child<QTimer>(run.Network(), "timQueue")->interval(), 2000);
 }
 
 // ---- received notes ---------------------------------------------------------------------------
@@ -140,12 +147,12 @@ TEST(Receive, EveryWaitingMessageBecomesAReadOnlyNoteOldestFirst) {
     run.Queue({"{200,150,255,\"DejaVu Serif\",11,16711680}", "first", "", "[Sender: x@y]"});
     run.Queue({"", "no record"});
     run.Queue({});
-    const size_t before = run.main.Notes().size();
-    run.main.timQueueTimer();
-    ASSERT_EQ(run.main.Notes().size(), before + 2);
+    const size_t before = run.Session().Notes().size();
+    run.Network().timQueueTimer();
+    ASSERT_EQ(run.Session().Notes().size(), before + 2);
     EXPECT_EQ(run.dm.ReceiveQueue.QueueCount(), 0u);
 
-    TfrmNote& first = *run.main.Notes()[before];
+    TfrmNote& first = *run.Session().Notes()[before];
     EXPECT_EQ(first.Text(), "first\r\n\r\n[Sender: x@y]\r\n");
     EXPECT_TRUE(first.IsReadOnly());
     EXPECT_FALSE(first.IsOnTop());
@@ -156,7 +163,7 @@ TEST(Receive, EveryWaitingMessageBecomesAReadOnlyNoteOldestFirst) {
     EXPECT_EQ(first.BodyFont().pointSize(), 11);
     EXPECT_EQ(ReadFixture(NoteFileName(run.Folder.Path(), first.NoteId())), first.Text());
 
-    TfrmNote& second = *run.main.Notes()[before + 1];
+    TfrmNote& second = *run.Session().Notes()[before + 1];
     EXPECT_EQ(second.Text(), "\r\nno record\r\n");
     EXPECT_FALSE(second.IsReadOnly());
     EXPECT_EQ(second.size(), QSize(128, 128));
@@ -167,38 +174,38 @@ TEST(Receive, BringToFrontLeavesTheNoteNotTopmostAndTheSoundPlaysOncePerTick) {
     NetRun run;
     ASSERT_TRUE(run.started);
     WriteFixture(run.Folder.File("ding.wav"), "RIFF");
-    run.main.chkBringToFront->setChecked(true);
-    run.main.chkPlayWav1->setChecked(true);
-    run.main.edtWAV1->setText(QString::fromStdString(run.Folder.File("ding.wav")));
+    run.Find<QCheckBox>("chkBringToFront")->setChecked(true);
+    run.Find<QCheckBox>("chkPlayWav1")->setChecked(true);
+    run.Find<QLineEdit>("edtWAV1")->setText(QString::fromStdString(run.Folder.File("ding.wav")));
     run.Queue({"", "a"});
     run.Queue({"", "b"});
-    run.main.timQueueTimer();
+    run.Network().timQueueTimer();
     EXPECT_FALSE(run.LastNote()->IsOnTop());
     EXPECT_FALSE(run.LastNote()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(run.Desktop.Played, std::vector<std::string>{run.Folder.File("ding.wav")});
 
-    run.main.timQueueTimer(); // nothing arrived: no sound
-    run.main.chkPlayWav1->setChecked(false);
+    run.Network().timQueueTimer(); // nothing arrived: no sound
+    run.Find<QCheckBox>("chkPlayWav1")->setChecked(false);
     run.Queue({"", "c"});
-    run.main.timQueueTimer();
+    run.Network().timQueueTimer();
     EXPECT_EQ(run.Desktop.Played.size(), 1u);
 
-    run.main.btnWav1->click(); // the check button plays the file at once
+    run.Find<QPushButton>("btnWav1")->click(); // the check button plays the file at once
     EXPECT_EQ(run.Desktop.Played.size(), 2u);
     run.Desktop.Succeeds = false;
-    run.main.btnWav1->click();
+    run.Find<QPushButton>("btnWav1")->click();
     EXPECT_EQ(run.Prompt.Messages.size(), 1u);
 }
 
 TEST(Receive, NotesBeyondTheWindowLimitAreDroppedWithOneMessagePerTick) {
     NetRun run;
     ASSERT_TRUE(run.started);
-    while (run.main.Notes().size() < static_cast<size_t>(MaxNoteWindows) - 2)
+    while (run.Session().Notes().size() < static_cast<size_t>(MaxNoteWindows) - 2)
         ASSERT_NE(run.AddNote(10, 10), nullptr);
     for (int i = 0; i < 7; ++i)
         run.Queue({"", "flood " + std::to_string(i)});
-    run.main.timQueueTimer();
-    EXPECT_EQ(run.main.Notes().size(), static_cast<size_t>(MaxNoteWindows));
+    run.Network().timQueueTimer();
+    EXPECT_EQ(run.Session().Notes().size(), static_cast<size_t>(MaxNoteWindows));
     EXPECT_EQ(run.Prompt.Messages,
               std::vector<std::string>{"Cannot create more than 1024 windows. 5 received notes "
                                        "were dropped."});
@@ -208,11 +215,11 @@ TEST(Receive, NotesBeyondTheWindowLimitAreDroppedWithOneMessagePerTick) {
 TEST(Receive, MessagesQueuedBeforeAStopStillBecomeNotes) {
     NetRun run;
     ASSERT_TRUE(run.started);
-    run.main.btnListen->click();
+    run.Find<QPushButton>("btnListen")->click();
     ASSERT_TRUE(run.Listening());
     run.Queue({"", "late"});
-    run.main.btnStop->click();
-    run.main.timQueueTimer();
+    run.Find<QPushButton>("btnStop")->click();
+    run.Network().timQueueTimer();
     ASSERT_NE(run.LastNote(), nullptr);
     EXPECT_EQ(run.LastNote()->Text(), "\r\nlate\r\n");
 }
@@ -222,13 +229,14 @@ TEST(Receive, MessagesQueuedBeforeAStopStillBecomeNotes) {
 // Two programs on this computer: `sender` sends, `peer` listens.
 struct SendRun : ::testing::Test {
     SendRun() {
-        peer.main.edtIdentity->setText(QStringLiteral("bob"));
-        peer.main.btnListen->click();
-        sender.main.btnListen->click();
+        peer.Find<QLineEdit>("edtIdentity")->setText(QStringLiteral("bob"));
+        peer.Find<QPushButton>("btnListen")->click();
+        sender.Find<QPushButton>("btnListen")->click();
         note = sender.AddNote(300, 300);
         note->SetText("Hello\r\n.dot");
         note->resize(210, 140);
-        sender.main.RunSendDialog = [this](TfrmSend& dialog) {
+        sender.Network().SetSendView(view);
+        view.RunDialog = [this](TfrmSend& dialog) {
             shownItems.clear();
             for (int i = 0; i < dialog.cbAddress->count(); ++i)
                 shownItems.push_back(dialog.cbAddress->itemText(i).toStdString());
@@ -245,12 +253,14 @@ struct SendRun : ::testing::Test {
         const QDeadlineTimer deadline(5000);
         while (peer.dm.ReceiveQueue.QueueCount() == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        peer.main.timQueueTimer();
+        peer.Network().timQueueTimer();
         return peer.LastNote();
     }
 
     NetRun sender{"anna"};
     NetRun peer{"bob"};
+    // The panel's own send view, its dialog answered by the test.
+    TSendView view;
     TfrmNote* note = nullptr;
     std::string typed;
     bool answer = true;
@@ -261,13 +271,13 @@ struct SendRun : ::testing::Test {
 TEST_F(SendRun, NoteReachesThePeerAndThePeerIsRemembered) {
     ASSERT_TRUE(sender.Listening() && peer.Listening());
     typed = "127.0.0.1:" + std::to_string(peer.dm.SMTPServer.Port());
-    sender.main.SendNote(*note);
+    sender.Network().SendNote(*note);
     ASSERT_TRUE(sender.Prompt.Errors.empty()) << sender.Prompt.Errors.front();
 
     const std::string peerAddress = PeerAddress();
     EXPECT_EQ(sender.Log(), "Successfully sent VornNote [" + std::to_string(note->NoteId()) +
                                 "] to " + peerAddress + "\nLCS=" + peerAddress);
-    EXPECT_EQ(sender.main.LastSendAddress, peerAddress);
+    EXPECT_EQ(sender.Settings().LastSend, peerAddress);
     EXPECT_EQ(sender.dm.AddressBook.Entries(), std::vector<std::string>{peerAddress});
     EXPECT_EQ(sender.dm.LastServerIdentity, peerAddress);
 
@@ -275,15 +285,17 @@ TEST_F(SendRun, NoteReachesThePeerAndThePeerIsRemembered) {
     ASSERT_NE(received, nullptr);
     const std::string text = received->Text();
     EXPECT_EQ(text.rfind("Hello\r\n.dot\r\n\r\n[Sent on: ", 0), 0u) << text;
-    EXPECT_NE(text.find("[Sender: " + sender.main.NetworkIdentity + "]\r\n"), std::string::npos)
+    EXPECT_NE(text.find("[Sender: " + sender.Network().NetworkIdentity() + "]\r\n"),
+              std::string::npos)
         << text;
     EXPECT_TRUE(received->IsReadOnly());
     EXPECT_EQ(received->size(), QSize(210, 140));
     EXPECT_EQ(received->NoteColor(), note->NoteColor());
-    EXPECT_EQ(peer.dm.AddressBook.Entries(), std::vector<std::string>{sender.main.NetworkIdentity});
+    EXPECT_EQ(peer.dm.AddressBook.Entries(),
+              std::vector<std::string>{sender.Network().NetworkIdentity()});
 
     // the next send offers the book and the last address
-    sender.main.SendNote(*note);
+    sender.Network().SendNote(*note);
     EXPECT_EQ(shownItems, std::vector<std::string>{peerAddress});
     EXPECT_EQ(shownText, peerAddress);
     EXPECT_EQ(sender.dm.AddressBook.Entries().size(), 1u);
@@ -291,20 +303,20 @@ TEST_F(SendRun, NoteReachesThePeerAndThePeerIsRemembered) {
 
 TEST_F(SendRun, RefusalsAndFailuresChangeNothing) {
     // not listening: the networking message, and no dialog
-    sender.main.btnStop->click();
-    sender.main.SendNote(*note);
+    sender.Find<QPushButton>("btnStop")->click();
+    sender.Network().SendNote(*note);
     EXPECT_EQ(sender.Prompt.Messages,
               std::vector<std::string>{"To send VornNotes over a TCP Network, you have to "
                                        "enable Networking from Vorn Control Panel"});
-    sender.main.btnListen->click();
+    sender.Find<QPushButton>("btnListen")->click();
 
     answer = false; // cancelled
     typed = "127.0.0.1:" + std::to_string(peer.dm.SMTPServer.Port());
-    sender.main.SendNote(*note);
+    sender.Network().SendNote(*note);
     answer = true;
 
     typed = "a:b:c:d"; // four parts
-    sender.main.SendNote(*note);
+    sender.Network().SendNote(*note);
     ASSERT_EQ(sender.Prompt.Messages.size(), 2u);
     EXPECT_EQ(sender.Prompt.Messages[1], InvalidAddressMessage());
 
@@ -312,11 +324,11 @@ TEST_F(SendRun, RefusalsAndFailuresChangeNothing) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     typed = "127.0.0.1:" + std::to_string(closed.serverPort());
     closed.close();
-    sender.main.SendNote(*note);
+    sender.Network().SendNote(*note);
     EXPECT_EQ(sender.Prompt.Errors.size(), 1u);
 
     EXPECT_TRUE(sender.Log().empty());
-    EXPECT_TRUE(sender.main.LastSendAddress.empty());
+    EXPECT_TRUE(sender.Settings().LastSend.empty());
     EXPECT_TRUE(sender.dm.AddressBook.Entries().empty());
     EXPECT_EQ(peer.dm.ReceiveQueue.QueueCount(), 0u);
 }

@@ -20,15 +20,15 @@ namespace {
 struct SnapRun : Panel {
     SnapRun() { Screens.List = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}}; }
     TfrmNote& Note(int32_t left, int32_t top, int32_t width, int32_t height) {
-        TfrmNote* note = App->Factory().CreateNoteWindow("", left, top, width, height, -1, "", -1,
-                                                         -1, false, false);
+        TfrmNote* note = Session().Factory().CreateNoteWindow("", left, top, width, height, -1, "",
+                                                              -1, -1, false, false);
         EXPECT_NE(note, nullptr);
         return *note;
     }
     void Snap(bool grid, bool edges, bool notes) {
-        Main().chkSnapGrid->setChecked(grid);
-        Main().chkSnapEdges->setChecked(edges);
-        Main().chkSnapNotes->setChecked(notes);
+        Child<QCheckBox>(Main(), "chkSnapGrid")->setChecked(grid);
+        Child<QCheckBox>(Main(), "chkSnapEdges")->setChecked(edges);
+        Child<QCheckBox>(Main(), "chkSnapNotes")->setChecked(notes);
     }
 };
 
@@ -48,8 +48,8 @@ TEST(NoteSnapping, PanelSettingsAndOpenNotesDecide) {
     TfrmNote& moving = run.Note(600, 600, 150, 100);
 
     run.Snap(false, false, true);
-    EXPECT_EQ(main.SnapSettings().Notes, true);
-    EXPECT_EQ(main.SnapSettings().Grid, false);
+    EXPECT_EQ(run.Session().SnapSettings().Notes, true);
+    EXPECT_EQ(run.Session().SnapSettings().Grid, false);
     Drag(moving, 303, 700);
     EXPECT_EQ(moving.pos(), QPoint(299, 700));
 
@@ -66,17 +66,17 @@ TEST(NoteSnapping, PanelSettingsAndOpenNotesDecide) {
     run.Prompt.Answers = {true};
     other.pmDeleteClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(main.BoxController().GetBoxCount(), 1);
+    EXPECT_EQ(run.Session().BoxController().GetBoxCount(), 1);
     Drag(moving, 8, 700);
     EXPECT_EQ(moving.pos(), QPoint(8, 700));
 
     // the grid, with the spacing of the spin boxes, which refuse anything below 1
     run.Snap(true, false, false);
-    main.spnGridX->setValue(0);
-    main.spnGridY->setValue(-5);
-    EXPECT_EQ(main.spnGridX->value(), 1);
-    main.spnGridX->setValue(10);
-    main.spnGridY->setValue(20);
+    Child<QSpinBox>(main, "spnGridX")->setValue(0);
+    Child<QSpinBox>(main, "spnGridY")->setValue(-5);
+    EXPECT_EQ(Child<QSpinBox>(main, "spnGridX")->value(), 1);
+    Child<QSpinBox>(main, "spnGridX")->setValue(10);
+    Child<QSpinBox>(main, "spnGridY")->setValue(20);
     Drag(moving, 15, 29);
     EXPECT_EQ(moving.pos(), QPoint(20, 20));
 }
@@ -84,9 +84,8 @@ TEST(NoteSnapping, PanelSettingsAndOpenNotesDecide) {
 TEST(NoteSnapping, OneScreenSnapperRefreshedAtEachPress) {
     SnapRun run;
     ASSERT_TRUE(run.started);
-    TfrmMain& main = run.Main();
-    TScreenSnapper& snapper = main.GetScreenSnapper();
-    EXPECT_EQ(&snapper, &main.GetScreenSnapper());
+    TScreenSnapper& snapper = run.Session().GetScreenSnapper();
+    EXPECT_EQ(&snapper, &run.Session().GetScreenSnapper());
     EXPECT_EQ(snapper.RightEdges(), std::vector<int32_t>{1920});
 
     TfrmNote& note = run.Note(500, 500, 100, 100);
@@ -135,14 +134,14 @@ TEST(NoteKeys, F4InANoteMakesANoteThroughThePanelsShortcut) {
     QApplication::setActiveWindow(note);
     QPlainTextEdit* editor = note->Body().Editor();
     editor->setFocus();
-    const size_t before = run.Main().Notes().size();
+    const size_t before = run.Session().Notes().size();
 
     // As the window system delivers it: to the window, which tries its shortcuts first.
     QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
     QWindow* window = note->windowHandle();
     ASSERT_NE(window, nullptr);
     QApplication::sendEvent(window, &f4);
-    EXPECT_EQ(run.Main().Notes().size(), before + 1);
+    EXPECT_EQ(run.Session().Notes().size(), before + 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "UFileUtil.h"
 #include "UNoteFiles.h"
 #include "UNotesList.h"
+#include "UNotesTab.h"
 #include "UQtColors.h"
 #include "UfrmFind.h"
 
@@ -29,36 +30,37 @@ struct NotesRun : Panel {
     // A note file and record of that number, opened the way start-up opens stored notes.
     TfrmNote& OpenStored(int32_t id, const std::string& text, bool systemNote, bool chat) {
         WriteFixture(NoteFileName(Folder.Path(), id), text);
-        TNoteConfig record = TNoteConfig::CreateWithId(Main().NoteDefaults(), id);
+        TNoteConfig record = TNoteConfig::CreateWithId(Session().NoteDefaults(), id);
         record.SystemNote = systemNote;
         record.Chat = chat;
-        Main().Store().Add(id, record);
-        Main().NoteNumbers().Raise(id);
-        return App->Factory().OpenNoteWindow(id);
+        Session().Store().Add(id, record);
+        Session().NoteNumbers().Raise(id);
+        return Session().Factory().OpenNoteWindow(id);
     }
     TfrmNote* AddText(const std::string& text, int32_t left = 10, int32_t top = 20) {
-        return App->Factory().CreateNoteWindow(text, left, top, 128, 128, -1, "", -1, -1, false,
-                                               false);
+        return Session().Factory().CreateNoteWindow(text, left, top, 128, 128, -1, "", -1, -1,
+                                                    false, false);
     }
     void Select(int row) {
-        QListView* list = Main().lbNotes;
+        QListView* list = Child<QListView>(Main(), "lbNotes");
         list->setCurrentIndex(list->model()->index(row, 0));
     }
     std::vector<std::string> EntryTexts() {
         std::vector<std::string> texts;
-        QAbstractItemModel* model = Main().lbNotes->model();
+        QAbstractItemModel* model = Child<QListView>(Main(), "lbNotes")->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts.push_back(model->index(row, 0).data().toString().toStdString());
         return texts;
     }
     TfrmNote* NoteWithId(int32_t id) {
-        for (TfrmNote* note : Main().Notes())
+        for (TfrmNote* note : Session().Notes())
             if (note->NoteId() == id)
                 return note;
         return nullptr;
     }
-    QString Pos() { return Main().lblPos->text(); }
-    QString Size() { return Main().lblSize->text(); }
+    TNotesTab& Tab() { return *Child<TNotesTab>(Main(), "tabNotes"); }
+    QString Pos() { return Child<QLabel>(Main(), "lblPos")->text(); }
+    QString Size() { return Child<QLabel>(Main(), "lblSize")->text(); }
 };
 
 TEST(NotesList, EntriesInOpeningOrderWithTheirKindAndNumber) {
@@ -72,9 +74,9 @@ TEST(NotesList, EntriesInOpeningOrderWithTheirKindAndNumber) {
     EXPECT_EQ(run.EntryTexts(),
               (std::vector<std::string>{"Vorn-Chat [12]", "System Vorn-Note [7]", "Vorn-Chat [9]",
                                         "Vorn-Note [" + std::to_string(plain->NoteId()) + "]"}));
-    EXPECT_EQ(run.Main().Notes().back(), plain);
+    EXPECT_EQ(run.Session().Notes().back(), plain);
     // every listed note has a record
-    EXPECT_NE(run.Main().Store().Get(plain->NoteId()), nullptr);
+    EXPECT_NE(run.Session().Store().Get(plain->NoteId()), nullptr);
 }
 
 TEST(NotesList, EntriesAreDrawnInTheirNotesColours) {
@@ -87,10 +89,12 @@ TEST(NotesList, EntriesAreDrawnInTheirNotesColours) {
     blue->SetNoteColor(0xFF0000);
     blue->SetBodyFont("DejaVu Sans", 10, 0xFFFFFF);
     TfrmMain& main = run.Main();
-    main.pcMain->setCurrentWidget(main.tabNotes);
-    const QImage list = main.lbNotes->viewport()->grab().toImage();
-    const QRect first = main.lbNotes->visualRect(main.lbNotes->model()->index(0, 0));
-    const QRect second = main.lbNotes->visualRect(main.lbNotes->model()->index(1, 0));
+    Child<QTabWidget>(main, "pcMain")->setCurrentWidget(Child<QWidget>(main, "tabNotes"));
+    const QImage list = Child<QListView>(main, "lbNotes")->viewport()->grab().toImage();
+    const QRect first = Child<QListView>(main, "lbNotes")
+                            ->visualRect(Child<QListView>(main, "lbNotes")->model()->index(0, 0));
+    const QRect second = Child<QListView>(main, "lbNotes")
+                             ->visualRect(Child<QListView>(main, "lbNotes")->model()->index(1, 0));
     EXPECT_EQ(first.height(), 16);
     EXPECT_EQ(list.pixelColor(first.right() - 2, first.center().y()), QColor(255, 0, 0));
     EXPECT_EQ(list.pixelColor(second.right() - 2, second.center().y()), QColor(0, 0, 255));
@@ -108,7 +112,7 @@ TEST(NotesDetails, SelectedNoteShowsItsPlaceNormalSizeAndText) {
     TfrmMain& main = run.Main();
     EXPECT_EQ(run.Pos(), QStringLiteral("..."));
     EXPECT_EQ(run.Size(), QStringLiteral("..."));
-    EXPECT_FALSE(main.btnUpdate->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(main, "btnUpdate")->isEnabled());
 
     TfrmNote* note = run.AddText("first\r\nsecond", 40, 60);
     ASSERT_NE(note, nullptr);
@@ -117,29 +121,31 @@ TEST(NotesDetails, SelectedNoteShowsItsPlaceNormalSizeAndText) {
     run.Select(0);
     EXPECT_EQ(run.Pos(), QStringLiteral("40, 60"));
     EXPECT_EQ(run.Size(), QStringLiteral("150 x 90 pixels"));
-    EXPECT_EQ(main.memContents->toPlainText(), QStringLiteral("first\nsecond"));
-    EXPECT_EQ(main.memContents->palette().color(QPalette::Base), QColor(255, 255, 0));
-    EXPECT_TRUE(main.btnUpdate->isEnabled());
+    EXPECT_EQ(Child<QPlainTextEdit>(main, "memContents")->toPlainText(),
+              QStringLiteral("first\nsecond"));
+    EXPECT_EQ(Child<QPlainTextEdit>(main, "memContents")->palette().color(QPalette::Base),
+              QColor(255, 255, 0));
+    EXPECT_TRUE(Child<QPushButton>(main, "btnUpdate")->isEnabled());
 
     // a rolled-up note shows the size it returns to
-    main.ppmMinimize->trigger();
+    Child<QAction>(main, "ppmMinimize")->trigger();
     EXPECT_TRUE(note->IsMinimized());
     EXPECT_EQ(run.Size(), QStringLiteral("150 x 90 pixels"));
-    main.ppmMaximize->trigger();
+    Child<QAction>(main, "ppmMaximize")->trigger();
     EXPECT_FALSE(note->IsMinimized());
     EXPECT_EQ(note->size(), QSize(150, 90));
 
     // the pane is not refreshed by changes in the note itself
     note->move(70, 80);
     EXPECT_EQ(run.Pos(), QStringLiteral("40, 60"));
-    main.ShowNoteDetails();
+    run.Tab().ShowNoteDetails();
     EXPECT_EQ(run.Pos(), QStringLiteral("70, 80"));
 
     // read-only notes cannot be changed from the pane
     note->SetReadOnly(true);
-    main.ShowNoteDetails();
-    EXPECT_TRUE(main.memContents->isReadOnly());
-    EXPECT_FALSE(main.btnUpdate->isEnabled());
+    run.Tab().ShowNoteDetails();
+    EXPECT_TRUE(Child<QPlainTextEdit>(main, "memContents")->isReadOnly());
+    EXPECT_FALSE(Child<QPushButton>(main, "btnUpdate")->isEnabled());
 }
 
 TEST(NotesDetails, UpdateReplacesTheTextAndMarksTheNoteModified) {
@@ -149,8 +155,8 @@ TEST(NotesDetails, UpdateReplacesTheTextAndMarksTheNoteModified) {
     TfrmNote* note = run.AddText("old");
     ASSERT_NE(note, nullptr);
     run.Select(0);
-    main.memContents->setPlainText(QStringLiteral("new\nlines"));
-    main.btnUpdate->click();
+    Child<QPlainTextEdit>(main, "memContents")->setPlainText(QStringLiteral("new\nlines"));
+    Child<QPushButton>(main, "btnUpdate")->click();
     EXPECT_EQ(note->Text(), "new\r\nlines");
     EXPECT_TRUE(note->IsModified());
     EXPECT_EQ(ReadFixture(NoteFileName(run.Folder.Path(), note->NoteId())), "old");
@@ -165,7 +171,8 @@ TEST(NotesDetails, ChatEntryKeepsTheTextShownBefore) {
     run.OpenStored(4, "chat text", false, true);
     run.Select(0);
     run.Select(1);
-    EXPECT_EQ(run.Main().memContents->toPlainText(), QStringLiteral("plain text"));
+    EXPECT_EQ(Child<QPlainTextEdit>(run.Main(), "memContents")->toPlainText(),
+              QStringLiteral("plain text"));
     EXPECT_EQ(run.Pos(),
               QStringLiteral("%1, %2").arg(run.NoteWithId(4)->x()).arg(run.NoteWithId(4)->y()));
 }
@@ -176,30 +183,32 @@ TEST(NotesPopup, RightClickSelectsTheEntryAndNamesItsKind) {
     TfrmMain& main = run.Main();
     run.OpenStored(5, "plain", false, false);
     run.OpenStored(6, "chat", false, true);
-    main.pcMain->setCurrentWidget(main.tabNotes);
+    Child<QTabWidget>(main, "pcMain")->setCurrentWidget(Child<QWidget>(main, "tabNotes"));
     const auto centre = [&main](int row) {
-        return main.lbNotes->visualRect(main.lbNotes->model()->index(row, 0)).center();
+        return Child<QListView>(main, "lbNotes")
+            ->visualRect(Child<QListView>(main, "lbNotes")->model()->index(row, 0))
+            .center();
     };
 
-    main.lbNotesRightClick(centre(1));
-    EXPECT_EQ(main.SelectedNote(), run.NoteWithId(6));
-    EXPECT_EQ(main.ppmDelete->text(), QStringLiteral("&Delete this Vorn-Chat"));
-    EXPECT_FALSE(main.cmSendNoteOverNetwork->isVisible());
+    run.Tab().lbNotesRightClick(centre(1));
+    EXPECT_EQ(run.Tab().SelectedNote(), run.NoteWithId(6));
+    EXPECT_EQ(Child<QAction>(main, "ppmDelete")->text(), QStringLiteral("&Delete this Vorn-Chat"));
+    EXPECT_FALSE(Child<QAction>(main, "cmSendNoteOverNetwork")->isVisible());
 
-    main.lbNotesRightClick(centre(0));
-    EXPECT_EQ(main.SelectedNote(), run.NoteWithId(5));
-    EXPECT_EQ(main.ppmDelete->text(), QStringLiteral("&Delete this Vorn-Note"));
+    run.Tab().lbNotesRightClick(centre(0));
+    EXPECT_EQ(run.Tab().SelectedNote(), run.NoteWithId(5));
+    EXPECT_EQ(Child<QAction>(main, "ppmDelete")->text(), QStringLiteral("&Delete this Vorn-Note"));
     EXPECT_EQ(run.Pos(),
               QStringLiteral("%1, %2").arg(run.NoteWithId(5)->x()).arg(run.NoteWithId(5)->y()));
 
     // below the last entry nothing changes
-    main.lbNotesRightClick(QPoint(10, centre(1).y() + 40));
-    EXPECT_EQ(main.SelectedNote(), run.NoteWithId(5));
-    EXPECT_EQ(main.ppmDelete->text(), QStringLiteral("&Delete this Vorn-Note"));
+    run.Tab().lbNotesRightClick(QPoint(10, centre(1).y() + 40));
+    EXPECT_EQ(run.Tab().SelectedNote(), run.NoteWithId(5));
+    EXPECT_EQ(Child<QAction>(main, "ppmDelete")->text(), QStringLiteral("&Delete this Vorn-Note"));
 
     const std::vector<QString> captions = [&main] {
         std::vector<QString> texts;
-        for (const QAction* action : main.ppmNotes->actions())
+        for (const QAction* action : Child<QMenu>(main, "ppmNotes")->actions())
             texts.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
         return texts;
     }();
@@ -218,27 +227,27 @@ TEST(NotesPopup, DeleteRemovesTheEntryAndClearsThePane) {
     ASSERT_TRUE(keep && gone);
     const int32_t id = gone->NoteId();
     run.Select(1);
-    ASSERT_EQ(main.memContents->toPlainText(), QStringLiteral("gone"));
+    ASSERT_EQ(Child<QPlainTextEdit>(main, "memContents")->toPlainText(), QStringLiteral("gone"));
 
     run.Prompt.Answers = {true}; // deleting asks by default
-    main.ppmDelete->trigger();
+    Child<QAction>(main, "ppmDelete")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(run.Prompt.Questions,
               std::vector<std::string>{"Are you sure you want to delete this VornNote?"});
-    EXPECT_EQ(main.Notes(), std::vector<TfrmNote*>{keep});
+    EXPECT_EQ(run.Session().Notes(), std::vector<TfrmNote*>{keep});
     EXPECT_EQ(run.EntryTexts().size(), 1u);
     EXPECT_EQ(run.Pos(), QStringLiteral("..."));
     EXPECT_EQ(run.Size(), QStringLiteral("..."));
-    EXPECT_TRUE(main.memContents->toPlainText().isEmpty());
-    EXPECT_FALSE(main.btnUpdate->isEnabled());
+    EXPECT_TRUE(Child<QPlainTextEdit>(main, "memContents")->toPlainText().isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(main, "btnUpdate")->isEnabled());
     EXPECT_FALSE(FileExists(NoteFileName(run.Folder.Path(), id)));
     EXPECT_EQ(ReadFixture(DeletedNoteFileName(run.Folder.Path(), id)), "gone");
-    EXPECT_NE(main.Store().Get(id), nullptr); // kept for undelete
+    EXPECT_NE(run.Session().Store().Get(id), nullptr); // kept for undelete
 
     // with nothing selected the popup's commands do nothing
-    main.ppmDelete->trigger();
-    main.ppmMinimize->trigger();
-    EXPECT_EQ(main.Notes(), std::vector<TfrmNote*>{keep});
+    Child<QAction>(main, "ppmDelete")->trigger();
+    Child<QAction>(main, "ppmMinimize")->trigger();
+    EXPECT_EQ(run.Session().Notes(), std::vector<TfrmNote*>{keep});
     EXPECT_FALSE(keep->IsMinimized());
 }
 
@@ -276,7 +285,7 @@ TEST(Find, EveryMatchingNoteIsRestoredAndTheRestLeftAlone) {
         SCOPED_TRACE(row.what);
         run.Prompt.Messages.clear();
         run.Find<QAction>("cmMinimizeAll")->trigger();
-        run.Main().FindInNotes(row.text, row.matchCase);
+        run.Session().FindInNotes(row.text, row.matchCase);
         for (TfrmNote* note : {lower, upper, mixed, other}) {
             const bool found =
                 std::find(row.restored.begin(), row.restored.end(), note) != row.restored.end();
@@ -293,7 +302,7 @@ TEST(Find, TheDialogSearchesWithItsTextAndMatchCase) {
     ASSERT_NE(note, nullptr);
     note->Minimize();
     run.Find<QAction>("cmFind")->trigger();
-    TfrmFind* dialog = run.Main().dlgFind;
+    TfrmFind* dialog = Child<TfrmFind>(run.Main(), "dlgFind");
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
@@ -308,7 +317,7 @@ TEST(Find, TheDialogSearchesWithItsTextAndMatchCase) {
     EXPECT_FALSE(note->IsMinimized());
     // asking again shows the same dialog
     run.Find<QAction>("cmFind")->trigger();
-    EXPECT_EQ(run.Main().dlgFind, dialog);
+    EXPECT_EQ(Child<TfrmFind>(run.Main(), "dlgFind"), dialog);
 }
 
 // The undelete dialog looks for deleted files in the notes folder and keeps its own filter.
@@ -325,7 +334,7 @@ struct UndeleteRun : NotesRun {
         EXPECT_EQ(shown.InitialDir, NotesFolder(Folder.Path()));
         EXPECT_EQ(shown.Title, "导入文本文件");
         EXPECT_EQ(shown.DefaultExt, "txt");
-        EXPECT_EQ(Main().dlgOpen.Filter, ImportFilter);
+        EXPECT_EQ(Session().ImportDialog().Filter, ImportFilter);
     }
 };
 
@@ -340,12 +349,12 @@ TEST(Undelete, RolledUpNoteComesBackRestoredAtItsPlace) {
     run.Prompt.Answers = {true};
     note->pmDeleteClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(run.Main().Notes().empty());
-    ASSERT_TRUE(run.Main().Store().Get(id)->Minimized);
+    ASSERT_TRUE(run.Session().Notes().empty());
+    ASSERT_TRUE(run.Session().Store().Get(id)->Minimized);
 
     run.Undelete(run.Deleted(id));
-    ASSERT_EQ(run.Main().Notes().size(), 1u);
-    TfrmNote* back = run.Main().Notes().front();
+    ASSERT_EQ(run.Session().Notes().size(), 1u);
+    TfrmNote* back = run.Session().Notes().front();
     EXPECT_EQ(back->NoteId(), id);
     EXPECT_FALSE(back->IsMinimized());
     EXPECT_EQ(back->geometry(), QRect(200, 150, 128, 128));
@@ -363,8 +372,8 @@ TEST(Undelete, FileWhoseNoteIsLiveOpensAsANewNote) {
     const int32_t id = live->NoteId();
     WriteFixture(run.Deleted(id), "old\nversion");
     run.Undelete(run.Deleted(id));
-    ASSERT_EQ(run.Main().Notes().size(), 2u);
-    TfrmNote* copy = run.Main().Notes().back();
+    ASSERT_EQ(run.Session().Notes().size(), 2u);
+    TfrmNote* copy = run.Session().Notes().back();
     EXPECT_GT(copy->NoteId(), id);
     EXPECT_EQ(copy->Text(), "old\r\nversion\r\n");
     EXPECT_EQ(ReadFixture(run.Deleted(id)), "old\nversion");
@@ -377,8 +386,8 @@ TEST(Undelete, FilesThatCannotComeBackBecomeNewNotesWithAMessage) {
     const std::string folder = NotesFolder(run.Folder.Path()) + "/";
     WriteFixture(folder + "notes.~txt", "no number");
     run.Undelete(folder + "notes.~txt");
-    ASSERT_EQ(run.Main().Notes().size(), 1u);
-    EXPECT_EQ(run.Main().Notes().back()->Text(), "no number\r\n");
+    ASSERT_EQ(run.Session().Notes().size(), 1u);
+    EXPECT_EQ(run.Session().Notes().back()->Text(), "no number\r\n");
     EXPECT_EQ(run.Prompt.Messages,
               std::vector<std::string>{UndeleteWithoutNumberMessage(folder + "notes.~txt")});
     EXPECT_TRUE(FileExists(folder + "notes.~txt"));
@@ -389,7 +398,7 @@ TEST(Undelete, FilesThatCannotComeBackBecomeNewNotesWithAMessage) {
     run.Undelete(run.Deleted(99));
     EXPECT_EQ(run.Prompt.Messages,
               std::vector<std::string>{UndeleteRenameFailedMessage(run.Deleted(99), run.Live(99))});
-    EXPECT_EQ(run.Main().Notes().size(), 2u);
+    EXPECT_EQ(run.Session().Notes().size(), 2u);
     EXPECT_EQ(run.NoteWithId(99), nullptr);
 }
 
@@ -397,15 +406,15 @@ TEST(Undelete, FilterComesBackAfterCancelAndAfterAnError) {
     UndeleteRun run;
     ASSERT_TRUE(run.started);
     run.Undelete(""); // cancelled
-    EXPECT_TRUE(run.Main().Notes().empty());
+    EXPECT_TRUE(run.Session().Notes().empty());
 
     TfrmNote* live = run.AddText("live");
     ASSERT_NE(live, nullptr);
     WriteFixture(run.Deleted(live->NoteId()), "copy");
-    run.Main().NoteNumbers().Raise(std::numeric_limits<int32_t>::max()); // no number left
+    run.Session().NoteNumbers().Raise(std::numeric_limits<int32_t>::max()); // no number left
     run.Undelete(run.Deleted(live->NoteId()));
     EXPECT_EQ(run.Prompt.Errors.size(), 1u);
-    EXPECT_EQ(run.Main().Notes().size(), 1u);
+    EXPECT_EQ(run.Session().Notes().size(), 1u);
 }
 
 } // namespace

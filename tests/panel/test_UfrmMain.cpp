@@ -7,7 +7,6 @@
 #include "UNoteFiles.h"
 #include "URandom.h"
 #include "UScreenFunctions.h"
-#include "UVornApp.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,31 +51,40 @@ TEST(PanelLayout, WindowTabsAndButtons) {
                              {"tabNotes", "Vorn-Notes"},
                              {"tabAppearance", "外观"},
                              {"tabLog", "日志"}};
-    ASSERT_EQ(main.pcMain->count(), 5);
+    ASSERT_EQ(Child<QTabWidget>(main, "pcMain")->count(), 5);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(tabs[i][0]);
-        EXPECT_EQ(main.pcMain->widget(i)->objectName(), QString::fromLatin1(tabs[i][0]));
-        EXPECT_EQ(main.pcMain->tabText(i), QString::fromUtf8(tabs[i][1]));
+        EXPECT_EQ(Child<QTabWidget>(main, "pcMain")->widget(i)->objectName(),
+                  QString::fromLatin1(tabs[i][0]));
+        EXPECT_EQ(Child<QTabWidget>(main, "pcMain")->tabText(i), QString::fromUtf8(tabs[i][1]));
     }
-    EXPECT_EQ(main.pcMain->currentIndex(), 0);
+    EXPECT_EQ(Child<QTabWidget>(main, "pcMain")->currentIndex(), 0);
 
-    EXPECT_EQ(main.btnExit->text(), QStringLiteral("退出应用程序(&X)"));
-    EXPECT_TRUE(main.btnExit->font().bold());
-    EXPECT_EQ(main.btnExit->palette().color(QPalette::ButtonText), QColor(0x80, 0, 0));
-    EXPECT_TRUE(main.btnExit->toolTip().isEmpty());
-    EXPECT_EQ(main.btnHide->text(), QStringLiteral("隐藏控制面板(&H)"));
-    EXPECT_TRUE(main.btnHide->font().bold());
-    EXPECT_EQ(main.btnHide->palette().color(QPalette::ButtonText), QColor(Qt::black));
-    EXPECT_EQ(main.btnHide->toolTip(), QStringLiteral("隐藏此控制面板并继续运行程序"));
+    EXPECT_EQ(Child<QPushButton>(main, "btnExit")->text(), QStringLiteral("退出应用程序(&X)"));
+    EXPECT_TRUE(Child<QPushButton>(main, "btnExit")->font().bold());
+    EXPECT_EQ(Child<QPushButton>(main, "btnExit")->palette().color(QPalette::ButtonText),
+              QColor(0x80, 0, 0));
+    EXPECT_TRUE(Child<QPushButton>(main, "btnExit")->toolTip().isEmpty());
+    EXPECT_EQ(Child<QPushButton>(main, "btnHide")->text(), QStringLiteral("隐藏控制面板(&H)"));
+    EXPECT_TRUE(Child<QPushButton>(main, "btnHide")->font().bold());
+    EXPECT_EQ(Child<QPushButton>(main, "btnHide")->palette().color(QPalette::ButtonText),
+              QColor(Qt::black));
+    EXPECT_EQ(Child<QPushButton>(main, "btnHide")->toolTip(),
+              QStringLiteral("隐藏此控制面板并继续运行程序"));
     // the exit button at the left of the bottom bar, the hide button at its right
-    EXPECT_LT(main.btnExit->geometry().right(), main.btnHide->geometry().left());
-    EXPECT_EQ(main.btnHide->parentWidget()->height(), 33);
-    EXPECT_GT(main.btnHide->mapTo(&main, QPoint(0, 0)).y(), main.pcMain->geometry().bottom());
+    EXPECT_LT(Child<QPushButton>(main, "btnExit")->geometry().right(),
+              Child<QPushButton>(main, "btnHide")->geometry().left());
+    EXPECT_EQ(Child<QPushButton>(main, "btnHide")->parentWidget()->height(), 33);
+    EXPECT_GT(Child<QPushButton>(main, "btnHide")->mapTo(&main, QPoint(0, 0)).y(),
+              Child<QTabWidget>(main, "pcMain")->geometry().bottom());
 
-    EXPECT_TRUE(main.memLog->isReadOnly());
-    EXPECT_EQ(main.memLog->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(main.memLog->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(main.tabLog->isAncestorOf(main.memLog));
+    EXPECT_TRUE(Child<QPlainTextEdit>(main, "memLog")->isReadOnly());
+    EXPECT_EQ(Child<QPlainTextEdit>(main, "memLog")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Child<QPlainTextEdit>(main, "memLog")->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(
+        Child<QWidget>(main, "tabLog")->isAncestorOf(Child<QPlainTextEdit>(main, "memLog")));
 }
 
 TEST(PanelLayout, ControlCaptionsAndPlaces) {
@@ -140,27 +148,33 @@ TEST(PanelLayout, ControlCaptionsAndPlaces) {
         EXPECT_TRUE(page->isAncestorOf(group));
     }
     TfrmMain& main = run.Main();
-    EXPECT_FALSE(main.btnStop->isEnabled());
-    EXPECT_EQ(main.btnWav1->toolTip(), QStringLiteral("检查声音"));
-    EXPECT_TRUE(main.edtWAV2->isHidden());
-    EXPECT_TRUE(run.Find<QGroupBox>("gbGrid")->isAncestorOf(main.spnGridX));
-    EXPECT_TRUE(run.Find<QGroupBox>("gbGrid")->isAncestorOf(main.spnGridY));
-    EXPECT_TRUE(run.Find<QGroupBox>("gbApplication")->isAncestorOf(main.edtNotesTitle));
-    EXPECT_TRUE(run.Find<QGroupBox>("gbIdentity")->isAncestorOf(main.edtIdentity));
-    EXPECT_TRUE(run.Find<QGroupBox>("gbIdentity")->isAncestorOf(main.edtPort));
-    EXPECT_EQ(main.pbGradient->size(), QSize(375, 35));
-    EXPECT_TRUE(run.Find<QGroupBox>("gpGradients")->isAncestorOf(main.pbGradient));
+    EXPECT_FALSE(Child<QPushButton>(main, "btnStop")->isEnabled());
+    EXPECT_EQ(Child<QPushButton>(main, "btnWav1")->toolTip(), QStringLiteral("检查声音"));
+    EXPECT_TRUE(Child<QLineEdit>(main, "edtWAV2")->isHidden());
+    EXPECT_TRUE(run.Find<QGroupBox>("gbGrid")->isAncestorOf(Child<QSpinBox>(main, "spnGridX")));
+    EXPECT_TRUE(run.Find<QGroupBox>("gbGrid")->isAncestorOf(Child<QSpinBox>(main, "spnGridY")));
+    EXPECT_TRUE(run.Find<QGroupBox>("gbApplication")
+                    ->isAncestorOf(Child<QLineEdit>(main, "edtNotesTitle")));
+    EXPECT_TRUE(
+        run.Find<QGroupBox>("gbIdentity")->isAncestorOf(Child<QLineEdit>(main, "edtIdentity")));
+    EXPECT_TRUE(run.Find<QGroupBox>("gbIdentity")->isAncestorOf(Child<QLineEdit>(main, "edtPort")));
+    EXPECT_EQ(Child<QWidget>(main, "pbGradient")->size(), QSize(375, 35));
+    EXPECT_TRUE(
+        run.Find<QGroupBox>("gpGradients")->isAncestorOf(Child<QWidget>(main, "pbGradient")));
     // the notes list, the splitter and the details pane on the notes tab
-    EXPECT_TRUE(main.tabNotes->isAncestorOf(main.splNotes));
-    EXPECT_EQ(main.splNotes->widget(0), main.lbNotes);
-    EXPECT_EQ(main.splNotes->widget(1), main.pnlNoteDetails);
-    main.pcMain->setCurrentWidget(main.tabNotes);
-    EXPECT_EQ(main.lbNotes->width(), 91);
-    for (QWidget* detail :
-         std::initializer_list<QWidget*>{main.lblPos, main.lblSize, main.memContents})
-        EXPECT_TRUE(main.pnlNoteDetails->isAncestorOf(detail));
-    EXPECT_TRUE(main.lblPos->font().bold());
-    EXPECT_EQ(main.memContents->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(Child<QWidget>(main, "tabNotes")->isAncestorOf(Child<QSplitter>(main, "splNotes")));
+    EXPECT_EQ(Child<QSplitter>(main, "splNotes")->widget(0), Child<QListView>(main, "lbNotes"));
+    EXPECT_EQ(Child<QSplitter>(main, "splNotes")->widget(1),
+              Child<QWidget>(main, "pnlNoteDetails"));
+    Child<QTabWidget>(main, "pcMain")->setCurrentWidget(Child<QWidget>(main, "tabNotes"));
+    EXPECT_EQ(Child<QListView>(main, "lbNotes")->width(), 91);
+    for (QWidget* detail : std::initializer_list<QWidget*>{
+             Child<QLabel>(main, "lblPos"), Child<QLabel>(main, "lblSize"),
+             Child<QPlainTextEdit>(main, "memContents")})
+        EXPECT_TRUE(Child<QWidget>(main, "pnlNoteDetails")->isAncestorOf(detail));
+    EXPECT_TRUE(Child<QLabel>(main, "lblPos")->font().bold());
+    EXPECT_EQ(Child<QPlainTextEdit>(main, "memContents")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
 
     std::set<QString> labels;
     for (const QLabel* label : main.findChildren<QLabel*>())
@@ -210,10 +224,11 @@ TEST(PanelMenus, ItemsInOrder) {
         EXPECT_EQ(names(menu), expected);
     }
     Names bar;
-    for (const QAction* action : run.Main().mmMain->actions())
+    for (const QAction* action : Child<QMenuBar>(run.Main(), "mmMain")->actions())
         bar.push_back(action->menu()->objectName().toStdString());
     EXPECT_EQ(bar, (Names{"mmFile", "mmSearch", "mmArrange", "mmSettings", "mmHelp"}));
-    EXPECT_EQ(run.Main().TrayIcon->contextMenu(), run.Main().pmTray);
+    EXPECT_EQ(Child<QSystemTrayIcon>(run.Main(), "TrayIcon")->contextMenu(),
+              Child<QMenu>(run.Main(), "pmTray"));
 }
 
 TEST(PanelMenus, CaptionsShortcutsAndHiddenItems) {
@@ -286,8 +301,8 @@ TEST(PanelCommands, CarriedOutByTheProgram) {
 
     run.Find<QAction>("cmCreateVornNote")->trigger();
     run.Find<QAction>("pmCreateVornNote")->trigger();
-    Q_EMIT main.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
-    ASSERT_EQ(main.Notes().size(), 3u);
+    Q_EMIT Child<QSystemTrayIcon>(main, "TrayIcon")->activated(QSystemTrayIcon::DoubleClick);
+    ASSERT_EQ(run.Session().Notes().size(), 3u);
     EXPECT_EQ(ReadFixture(NoteFileName(run.Folder.Path(), 3)), "");
 
     // the save command writes the index, not the settings
@@ -301,10 +316,9 @@ TEST(PanelCommands, CarriedOutByTheProgram) {
     EXPECT_EQ(run.Prompt.Messages, std::vector<std::string>{"Feature not implemented yet!"});
 
     int exits = 0;
-    // the program's own exit is disconnected so the test run goes on
-    QObject::disconnect(&main, &TfrmMain::ExitRequested, nullptr, nullptr);
-    QObject::connect(&main, &TfrmMain::ExitRequested, [&exits] { ++exits; });
-    main.btnExit->click();
+    // each saves everything and ends the session; no event loop runs to be ended
+    QObject::connect(&run.Session(), &TNotesSession::Ended, [&exits] { ++exits; });
+    Child<QPushButton>(main, "btnExit")->click();
     run.Find<QAction>("mmExit")->trigger();
     run.Find<QAction>("cmExit2")->trigger();
     EXPECT_EQ(exits, 3);
@@ -314,9 +328,9 @@ TEST(PanelCommands, CarriedOutByTheProgram) {
 TEST(PanelCommands, ExitSavesEverything) {
     Panel run;
     ASSERT_TRUE(run.started);
-    run.Main().chkRandomColor->setChecked(true);
-    run.Main().btnExit->click();
-    EXPECT_TRUE(run.Main().ClosingForReal);
+    Child<QCheckBox>(run.Main(), "chkRandomColor")->setChecked(true);
+    Child<QPushButton>(run.Main(), "btnExit")->click();
+    EXPECT_TRUE(run.Session().ClosingForReal());
     EXPECT_NE(ReadFixture(run.IniPath()).find("bRandomColor=1"), std::string::npos);
 }
 
@@ -327,8 +341,8 @@ TEST(PanelPlace, HideRemembersAndShowReturns) {
     ASSERT_TRUE(main.isVisible()); // no tray on the test platform: shown at start
     main.MovePanel(200, 150);
     main.HideControlPanel();
-    EXPECT_EQ(main.LastPanelX, 200);
-    EXPECT_EQ(main.LastPanelY, 150);
+    EXPECT_EQ(run.Settings().LastX, 200);
+    EXPECT_EQ(run.Settings().LastY, 150);
     EXPECT_EQ(main.PanelPlace(), QPoint(8 * 1024, 150));
     EXPECT_FALSE(main.isVisible());
 
@@ -370,7 +384,7 @@ TEST(PanelPlace, OffScreenPointGivesARandomPlaceOnThePrimaryScreen) {
             EXPECT_LE(main.x(), 1024 - 402 - 1);
             EXPECT_GE(main.y(), 0);
             EXPECT_LE(main.y(), 768 - 297 - 1);
-            EXPECT_EQ(main.PanelPlace(), QPoint(main.LastPanelX, main.LastPanelY));
+            EXPECT_EQ(main.PanelPlace(), QPoint(run.Settings().LastX, run.Settings().LastY));
             places.insert({main.x(), main.y()});
         }
         EXPECT_GT(places.size(), 6u);
@@ -387,10 +401,10 @@ TEST(PanelPlace, CloseRequestHidesAndSavesSettingsOnly) {
     note->SetModified(true);
     const std::string index = ReadFixture(run.IndexPath());
     main.MovePanel(220, 140);
-    main.chkSnapNotes->setChecked(true);
+    Child<QCheckBox>(main, "chkSnapNotes")->setChecked(true);
 
     EXPECT_FALSE(main.close());
-    EXPECT_FALSE(main.ClosingForReal);
+    EXPECT_FALSE(run.Session().ClosingForReal());
     EXPECT_EQ(main.PanelPlace(), QPoint(8 * 1024, 140));
     const std::string ini = ReadFixture(run.IniPath());
     EXPECT_NE(ini.find("iLastX=220"), std::string::npos);
@@ -408,7 +422,7 @@ TEST(PanelPlace, CloseRequestHidesAndSavesSettingsOnly) {
     EXPECT_NE(ReadFixture(run.IniPath()).find("iLastX=230"), std::string::npos);
     main.ShowControlPanel();
     main.MovePanel(240, 120);
-    main.btnHide->click();
+    Child<QPushButton>(main, "btnHide")->click();
     EXPECT_NE(ReadFixture(run.IniPath()).find("iLastX=240"), std::string::npos);
     EXPECT_EQ(ReadFixture(run.IndexPath()), index);
 }
@@ -417,9 +431,9 @@ TEST(PanelOptions, SnapBoxesExcludeGridSnapping) {
     Panel run;
     ASSERT_TRUE(run.started);
     TfrmMain& main = run.Main();
-    QCheckBox* grid = main.chkSnapGrid;
-    QCheckBox* edges = main.chkSnapEdges;
-    QCheckBox* notes = main.chkSnapNotes;
+    QCheckBox* grid = Child<QCheckBox>(main, "chkSnapGrid");
+    QCheckBox* edges = Child<QCheckBox>(main, "chkSnapEdges");
+    QCheckBox* notes = Child<QCheckBox>(main, "chkSnapNotes");
     const struct {
         const char* what;
         std::vector<std::pair<QCheckBox*, bool>> steps;
@@ -459,11 +473,10 @@ TEST(PanelOptions, SnapBoxesExcludeGridSnapping) {
 TEST(PanelArrange, MinimizeRestoreAndLostNotes) {
     Panel run;
     ASSERT_TRUE(run.started);
-    TfrmMain& main = run.Main();
     // with no notes nothing happens
     run.Find<QAction>("cmMinimizeAll")->trigger();
     run.Find<QAction>("cmShowLostNotes")->trigger();
-    EXPECT_TRUE(main.Notes().empty());
+    EXPECT_TRUE(run.Session().Notes().empty());
 
     TfrmNote* a = run.AddNote(10, 10);
     TfrmNote* b = run.AddNote(300, 200);
@@ -562,11 +575,11 @@ TEST(PanelScreens, NotesAndPanelFollowTheMonitors) {
             EXPECT_TRUE(
                 RectOnScreen(row.after, frame.x(), frame.y(), frame.width(), frame.height()));
             EXPECT_EQ(frame.x() + frame.width(), area.WorkArea.Right);
-            EXPECT_EQ(QPoint(main.LastPanelX, main.LastPanelY), main.PanelPlace());
+            EXPECT_EQ(QPoint(run.Settings().LastX, run.Settings().LastY), main.PanelPlace());
         } else {
             const QPoint centre((area.Bounds.Right - main.width()) / 2,
                                 (area.Bounds.Bottom - main.height()) / 2);
-            EXPECT_EQ(QPoint(main.LastPanelX, main.LastPanelY), centre);
+            EXPECT_EQ(QPoint(run.Settings().LastX, run.Settings().LastY), centre);
         }
     }
 }
@@ -575,11 +588,15 @@ TEST(PanelTray, HintMenuAndIcon) {
     Panel run;
     ASSERT_TRUE(run.started);
     TfrmMain& main = run.Main();
-    EXPECT_EQ(main.TrayIcon->toolTip(), QStringLiteral("Vorn v2.04b"));
-    EXPECT_FALSE(main.pmAppLabel->isEnabled());
+    EXPECT_EQ(Child<QSystemTrayIcon>(main, "TrayIcon")->toolTip(), QStringLiteral("Vorn v2.04b"));
+    EXPECT_FALSE(Child<QAction>(main, "pmAppLabel")->isEnabled());
 
     const auto pixel = [&main](int x, int y) {
-        return main.TrayIcon->icon().pixmap(16, 16).toImage().pixelColor(x, y);
+        return Child<QSystemTrayIcon>(main, "TrayIcon")
+            ->icon()
+            .pixmap(16, 16)
+            .toImage()
+            .pixelColor(x, y);
     };
     const QColor builtInBody = pixel(8, 10);
     EXPECT_GT(builtInBody.red(), 200); // yellow
@@ -591,12 +608,10 @@ TEST(PanelTray, HintMenuAndIcon) {
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(QColor(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(file)));
-    main.TrayIconFile = file;
-    main.ApplyTrayIcon();
+    run.Session().Live().Set(&TAppSettings::TrayIcon, file);
     EXPECT_EQ(pixel(8, 10), QColor(255, 0, 0));
 
-    main.TrayIconFile = run.Folder.File("missing.png");
-    main.ApplyTrayIcon();
+    run.Session().Live().Set(&TAppSettings::TrayIcon, run.Folder.File("missing.png"));
     EXPECT_EQ(pixel(8, 10), builtInBody);
 }
 
@@ -646,10 +661,14 @@ TEST(PanelOptions, TitleEditRepaintsEveryNoteAndIndicatorBoxesTheRolledUpOnes) {
         std::vector<bool> painted;
     } rows[] = {
         {"title template",
-         [&] { main.edtNotesTitle->setText(QStringLiteral("Note $id$")); },
+         [&] { Child<QLineEdit>(main, "edtNotesTitle")->setText(QStringLiteral("Note $id$")); },
          {true, true}},
-        {"read-only marks", [&] { main.chkShowReadOnly->toggle(); }, {false, true}},
-        {"stay-on-top marks", [&] { main.chkShowOnTop->toggle(); }, {false, true}},
+        {"read-only marks",
+         [&] { Child<QCheckBox>(main, "chkShowReadOnly")->toggle(); },
+         {false, true}},
+        {"stay-on-top marks",
+         [&] { Child<QCheckBox>(main, "chkShowOnTop")->toggle(); },
+         {false, true}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -671,12 +690,12 @@ TEST(PanelOptions, StartupBoxWritesAndRemovesTheAutostartEntry) {
               std::string::npos);
     EXPECT_NE(text.find("Comment=Vorn - Qwerl Software"), std::string::npos);
 
-    run.Main().chkStartup->setChecked(false);
+    Child<QCheckBox>(run.Main(), "chkStartup")->setChecked(false);
     EXPECT_FALSE(FileExists(entry));
-    run.Main().chkStartup->setChecked(true);
+    Child<QCheckBox>(run.Main(), "chkStartup")->setChecked(true);
     EXPECT_TRUE(FileExists(entry));
     ASSERT_TRUE(QFile::remove(QString::fromStdString(entry)));
-    run.Main().chkStartup->setChecked(false); // nothing to remove
+    Child<QCheckBox>(run.Main(), "chkStartup")->setChecked(false); // nothing to remove
     EXPECT_FALSE(FileExists(entry));
     EXPECT_TRUE(run.Prompt.Errors.empty());
 }
@@ -709,10 +728,14 @@ TEST(PanelTray, ChosenIconIsShownAndStoredUnlessItCannotBeLoaded) {
     ASSERT_TRUE(run.started);
     TfrmMain& main = run.Main();
     const auto pixel = [&main] {
-        return main.TrayIcon->icon().pixmap(16, 16).toImage().pixelColor(8, 10);
+        return Child<QSystemTrayIcon>(main, "TrayIcon")
+            ->icon()
+            .pixmap(16, 16)
+            .toImage()
+            .pixelColor(8, 10);
     };
     const QColor builtIn = pixel();
-    EXPECT_EQ(main.IconFolder, run.Folder.Path() + "tray_icons");
+    EXPECT_EQ(run.Settings().ICODir, run.Folder.Path() + "tray_icons");
 
     // cancelled
     run.Find<QAction>("cmChooseTrayIcon")->trigger();
@@ -729,7 +752,7 @@ TEST(PanelTray, ChosenIconIsShownAndStoredUnlessItCannotBeLoaded) {
     run.Find<QAction>("pmChooseTrayIcon")->trigger();
     EXPECT_EQ(run.Prompt.Errors.size(), 1u);
     EXPECT_EQ(pixel(), builtIn);
-    EXPECT_TRUE(main.TrayIconFile.empty());
+    EXPECT_TRUE(run.Settings().TrayIcon.empty());
     EXPECT_EQ(ReadFixture(run.IniPath()), "[Strings]\r\nsIdentity=tester\r\n");
 
     const std::string good = run.Folder.File("icons/green.png");
@@ -739,8 +762,8 @@ TEST(PanelTray, ChosenIconIsShownAndStoredUnlessItCannotBeLoaded) {
     run.Dialogs.Files = {good};
     run.Find<QAction>("pmChooseTrayIcon")->trigger();
     EXPECT_EQ(pixel(), QColor(0, 255, 0));
-    EXPECT_EQ(main.TrayIconFile, good);
-    EXPECT_EQ(main.IconFolder, run.Folder.File("icons/"));
+    EXPECT_EQ(run.Settings().TrayIcon, good);
+    EXPECT_EQ(run.Settings().ICODir, run.Folder.File("icons/"));
     const std::string saved = ReadFixture(run.IniPath());
     EXPECT_NE(saved.find("sTrayIcon=" + good), std::string::npos);
     EXPECT_NE(saved.find("sICODir=" + run.Folder.File("icons/")), std::string::npos);
@@ -750,24 +773,25 @@ TEST(PanelOptions, DefaultFontFromTheFontDialog) {
     Panel run;
     ASSERT_TRUE(run.started);
     TfrmMain& main = run.Main();
-    EXPECT_EQ(main.lblFont->text(), QStringLiteral("MS Sans Serif 8pt"));
-    main.btnFont->click(); // cancelled
+    EXPECT_EQ(Child<QLabel>(main, "lblFont")->text(), QStringLiteral("MS Sans Serif 8pt"));
+    Child<QPushButton>(main, "btnFont")->click(); // cancelled
     ASSERT_EQ(run.Dialogs.FontsShown.size(), 1u);
     EXPECT_EQ(run.Dialogs.FontsShown[0].Name, "MS Sans Serif");
     EXPECT_EQ(run.Dialogs.FontsShown[0].Size, 8);
     EXPECT_EQ(ReadFixture(run.IniPath()), "[Strings]\r\nsIdentity=tester\r\n");
 
     run.Dialogs.Fonts = {{"DejaVu Serif", 12, 0x0000FF}};
-    main.btnFont->click();
-    EXPECT_EQ(main.lblFont->text(), QStringLiteral("DejaVu Serif 12pt"));
-    EXPECT_EQ(main.lblFont->font().pointSize(), 12);
-    EXPECT_EQ(main.lblFont->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    Child<QPushButton>(main, "btnFont")->click();
+    EXPECT_EQ(Child<QLabel>(main, "lblFont")->text(), QStringLiteral("DejaVu Serif 12pt"));
+    EXPECT_EQ(Child<QLabel>(main, "lblFont")->font().pointSize(), 12);
+    EXPECT_EQ(Child<QLabel>(main, "lblFont")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
     const std::string saved = ReadFixture(run.IniPath());
     for (const char* line :
          {"sDefaultFontName=DejaVu Serif", "iDefaultFontSize=12", "iDefaultFontColor=255"})
         EXPECT_NE(saved.find(line), std::string::npos) << line;
     // notes made from now on use it
-    TfrmNote* note = run.App->Factory().CreateNewNote("");
+    TfrmNote* note = run.Session().Factory().CreateNewNote("");
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->BodyFont().pointSize(), 12);
     EXPECT_EQ(note->FontColor(), 0x0000FF);

@@ -178,14 +178,6 @@ TEST(TfrmSend, ExecReturnsTheTypedAddress) {
     EXPECT_EQ(send.Dialog.Address(), "anna@192.168.1.20:1784");
 }
 
-TEST(InvalidAddressMessage, FourLinesEachEndedByCrLf) {
-    EXPECT_EQ(InvalidAddressMessage(),
-              "Invalid Address! Please use one of the following address types:\r\n"
-              "- hostname (e.g. mypc or 192.168.1.20)\r\n"
-              "- hostname:port (e.g. anna@mypc:25)\r\n"
-              "- username@hostname:port (e.g. anna@mypc:1784)\r\n");
-}
-
 // ---------------------------------------------------------------------------------------------
 // Sending with the progress dialog, against peers on 127.0.0.1
 

@@ -1,0 +1,46 @@
+#include "UPanelControls.h"
+
+#include "UQtText.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+// Calls `show` now and whenever the setting changes, for as long as the control lives.
+template <class TField, class TShow>
+void Follow(QWidget& control, TLiveSettings& live, TField field, TShow show) {
+    show();
+    QObject::connect(&live, &TLiveSettings::Changed, &control,
+                     [field, show](const TSettingField& changed) {
+                         if (changed == TSettingField(field))
+                             show();
+                     });
+}
+
+} // namespace
+
+void BindCheckBox(QCheckBox& box, TLiveSettings& live, bool TAppSettings::*field) {
+    Follow(box, live, field, [&box, &live, field] { box.setChecked(live.Values().*field); });
+    QObject::connect(&box, &QCheckBox::toggled, &live,
+                     [&live, field](bool checked) { live.Set(field, checked); });
+}
+
+void BindGridSpacing(QSpinBox& box, TLiveSettings& live, int32_t TAppSettings::*field) {
+    box.setRange(TLiveSettings::MinGrid, TLiveSettings::MaxGrid);
+    Follow(box, live, field, [&box, &live, field] { box.setValue(live.Values().*field); });
+    QObject::connect(&box, &QSpinBox::valueChanged, &live,
+                     [&live, field](int value) { live.Set(field, value); });
+}
+
+void BindLineEdit(QLineEdit& edit, TLiveSettings& live, std::string TAppSettings::*field) {
+    Follow(edit, live, field, [&edit, &live, field] {
+        const QString text = DecodeText(live.Values().*field);
+        // Setting the same text again would move the cursor while the user types.
+        if (edit.text() != text)
+            edit.setText(text);
+    });
+    QObject::connect(&edit, &QLineEdit::textChanged, &live,
+                     [&live, field](const QString& text) { live.Set(field, EncodeText(text)); });
+}

@@ -1,0 +1,169 @@
+#include "UTNetworkService.h"
+
+#include "UConvert.h"
+#include "UDateText.h"
+#include "UNetworkUtil.h"
+#include "UNoteMessage.h"
+#include "USystem.h"
+#include "UTNotesSession.h"
+#include "UfrmNote.h"
+
+#include <QTimer>
+
+TNetworkService::TNetworkService(TNotesSession& session)
+    : Session_(session), Dm_(session.AppFolder()), timQueue_(new QTimer(this)) {
+    timQueue_->setObjectName(QStringLiteral("timQueue"));
+    timQueue_->setInterval(2000);
+    connect(timQueue_, &QTimer::timeout, this,
+            [this] { Session_.Run([this] { timQueueTimer(); }); });
+    connect(&session, &TNotesSession::SendNoteRequested, this,
+            [this](TfrmNote& note) { Session_.Run([&] { SendNote(note); }); });
+    // Whether the program listens is stored with the settings, so the next start listens again.
+    connect(&session, &TNotesSession::SettingsStoring, this,
+            [this] { Session_.Live().Set(&TAppSettings::Networking, IsListening()); });
+}
+
+TNetworkService::~TNetworkService() = default;
+
+void TNetworkService::Start() {
+    Session_.Run([this] { Dm_.Load(); });
+    timQueue_->start();
+    if (Session_.Settings().Networking)
+        Session_.Run([this] { Listen(); });
+}
+
+void TNetworkService::Listen() {
+    IPrompt& prompt = Session_.Prompt();
+    const std::string user = Session_.Settings().Identity;
+    if (Trim(user).empty()) {
+        prompt.ShowMessage("Please enter a username");
+        return;
+    }
+    int32_t port = -1;
+    if (!TryStrToInt(Trim(Session_.Settings().Port), port))
+        port = -1;
+    if (port < 0 || port > 65535) {
+        prompt.ShowMessage("Invalid Port number!");
+        return;
+    }
+    TSmtpServer& server = Dm_.SMTPServer;
+    const std::string name = user + "@" + HostName() + ":";
+    bool listening = server.Start(static_cast<uint16_t>(port), name + std::to_string(port));
+    // Port 0 lets the system choose; peers must be told the port it chose.
+    if (listening && port == 0) {
+        port = server.Port();
+        listening = server.Start(static_cast<uint16_t>(port), name + std::to_string(port));
+    }
+    if (!listening) {
+        prompt.ShowMessage("Cannot Listen on Port " + std::to_string(port));
+        return;
+    }
+    NetworkIdentity_ = name + std::to_string(port);
+    Q_EMIT ListeningChanged(true);
+}
+
+void TNetworkService::Stop() {
+    NetworkIdentity_.clear();
+    Dm_.SMTPServer.Stop();
+    if (Dm_.SMTPServer.IsActive())
+        Session_.Prompt().ShowMessage("still active!");
+    Q_EMIT ListeningChanged(false);
+}
+
+void TNetworkService::timQueueTimer() {
+    TReceiveQueue& queue = Dm_.ReceiveQueue;
+    // Only what waits now: a sender that keeps the queue full must not keep this loop, and with
+    // it the desktop, busy for ever.
+    size_t waiting = queue.QueueCount();
+    size_t dropped = 0;
+    bool arrived = false;
+    std::vector<std::string> lines;
+    for (; waiting > 0; --waiting) {
+        lines.clear();
+        if (!queue.DequeueMessage(lines))
+            break;
+        if (lines.empty())
+            continue;
+        if (Session_.AtNoteLimit()) {
+            ++dropped;
+            continue;
+        }
+        const TReceivedNote received =
+            ReadNoteMessage(lines, TNoteConfig::Create(Session_.NoteDefaults()));
+        TfrmNote* note = nullptr;
+        Session_.Run(
+            [&] { note = Session_.Factory().CreateReceivedNote(received.Text, received.Config); });
+        if (note == nullptr)
+            continue;
+        arrived = true;
+        if (Session_.Settings().BringToFront) {
+            // Above every window, without staying there.
+            note->SetStayOnTop(true);
+            note->SetStayOnTop(false);
+            note->raise();
+        }
+    }
+    if (arrived && Session_.Settings().PlayWav1)
+        Session_.Desktop().PlaySound(Session_.Settings().WAVFilename1);
+    // One message for a whole flood, not one per note.
+    if (dropped > 0)
+        Session_.Prompt().ShowMessage(NoteLimitMessage() + " " + std::to_string(dropped) +
+                                      " received notes were dropped.");
+}
+
+void TNetworkService::PlaySound() {
+    const std::string file = Session_.Settings().WAVFilename1;
+    if (!Session_.Desktop().PlaySound(file))
+        Session_.Prompt().ShowMessage("Cannot play the sound file \"" + file + "\"");
+}
+
+void TNetworkService::SendNote(TfrmNote& note) {
+    IPrompt& prompt = Session_.Prompt();
+    if (NetworkIdentity_.empty()) {
+        prompt.ShowMessage("To send VornNotes over a TCP Network, you have to enable Networking "
+                           "from Vorn Control Panel");
+        return;
+    }
+    if (SendView_ == nullptr)
+        return;
+    const std::optional<std::string> typed =
+        SendView_->AskAddress(note, Dm_.AddressBook.Entries(), Session_.Settings().LastSend);
+    if (!typed)
+        return;
+    const TNetworkAddress address = ParseAddress(*typed);
+    if (address.Normalized.empty()) {
+        prompt.ShowMessage(InvalidAddressMessage());
+        return;
+    }
+    TNoteMessageInput input;
+    input.Text = note.Text();
+    input.Config = note.CreateConfig();
+    input.DestinationUser = address.User;
+    input.DestinationHost = address.Host;
+    input.NetworkIdentity = NetworkIdentity_;
+    input.SentOnDateText = CurrentDateText(Session_.Services().Clock);
+    input.DateHeader = CurrentMailDate();
+    const TNoteMessage message = BuildNoteMessage(input);
+
+    TSmtpSendRequest request;
+    request.Host = address.Host;
+    request.Port = address.Port;
+    request.HeloName = HostName();
+    request.EnvelopeFrom = message.EnvelopeFrom;
+    request.EnvelopeTo = message.EnvelopeTo;
+    request.Lines = message.Lines;
+    const TSmtpSendResult result = SendView_->Deliver(request, note);
+    Dm_.LastServerIdentity = result.LastServerIdentity;
+    if (!result.Ok) {
+        prompt.ShowError(result.Error);
+        return;
+    }
+    // The peer as it names itself; a peer that does not is remembered as it was typed.
+    const std::string peer = result.LastServerIdentity.empty()
+                                 ? address.Normalized
+                                 : NormalizeAddress(result.LastServerIdentity);
+    Dm_.AddressBook.AddToAddressBook(peer, false);
+    Session_.Live().Set(&TAppSettings::LastSend, peer);
+    Q_EMIT LogLine("Successfully sent VornNote [" + std::to_string(note.NoteId()) + "] to " + peer);
+    Q_EMIT LogLine("LCS=" + result.LastServerIdentity);
+}

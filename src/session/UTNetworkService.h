@@ -1,0 +1,71 @@
+#pragma once
+
+#include "USmtpClient.h"
+#include "Udm.h"
+
+#include <QObject>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTimer;
+class TNotesSession;
+class TfrmNote;
+
+// What sending a note needs from the windows: the address, and the delivery while the user
+// interface keeps painting.
+class ISendView {
+public:
+    virtual ~ISendView() = default;
+    // The address the user typed or picked for the note, unparsed; nothing when cancelled.
+    virtual std::optional<std::string> AskAddress(TfrmNote& note,
+                                                  const std::vector<std::string>& addressBook,
+                                                  const std::string& lastSendAddress) = 0;
+    virtual TSmtpSendResult Deliver(const TSmtpSendRequest& request, TfrmNote& note) = 0;
+};
+
+// The network side of the session: the data module with the address book, the receive queue
+// and the SMTP server; listening, the receive timer that turns queued messages into notes, and
+// sending.
+class TNetworkService : public QObject {
+    Q_OBJECT
+
+public:
+    // The send commands of the session's notes come here.
+    explicit TNetworkService(TNotesSession& session);
+    ~TNetworkService() override;
+
+    Tdm& dm() { return Dm_; }
+    void SetSendView(ISendView& view) { SendView_ = &view; }
+
+    // The start-up step: the address book, the receive timer, and listening again when it was
+    // on when the settings were last stored.
+    void Start();
+
+    // user@computer:port while listening, empty otherwise.
+    const std::string& NetworkIdentity() const { return NetworkIdentity_; }
+    bool IsListening() const { return !NetworkIdentity_.empty(); }
+    // Starts the SMTP server as the settings name the user and the port; messages for every
+    // refusal.
+    void Listen();
+    void Stop();
+    // Every message waiting in the receive queue becomes a read-only note.
+    void timQueueTimer();
+    // The sound file for received notes, played at once.
+    void PlaySound();
+    // The address from the send view, the note as a mail message to the peer's SMTP server,
+    // the peer into the address book and the log.
+    void SendNote(TfrmNote& note);
+
+Q_SIGNALS:
+    void ListeningChanged(bool listening);
+    void LogLine(const std::string& text);
+
+private:
+    TNotesSession& Session_;
+    Tdm Dm_;
+    QTimer* timQueue_;
+    ISendView* SendView_ = nullptr;
+    std::string NetworkIdentity_;
+};
