@@ -2,7 +2,6 @@
 
 #include "UFileUtil.h"
 #include "UNoteFiles.h"
-#include "UNotesList.h"
 #include "UNotesTab.h"
 #include "UQtColors.h"
 #include "UfrmFind.h"
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -251,50 +249,6 @@ TEST(NotesPopup, DeleteRemovesTheEntryAndClearsThePane) {
     EXPECT_FALSE(keep->IsMinimized());
 }
 
-TEST(Find, EveryMatchingNoteIsRestoredAndTheRestLeftAlone) {
-    NotesRun run;
-    ASSERT_TRUE(run.started);
-    TfrmNote* lower = run.AddText("one abc two");
-    TfrmNote* upper = run.AddText("xABCx");
-    TfrmNote* mixed = run.AddText("line\r\naBc");
-    TfrmNote* other = run.AddText("nothing here");
-    ASSERT_TRUE(lower && upper && mixed && other);
-    const struct {
-        const char* what;
-        const char* text;
-        bool matchCase;
-        std::vector<TfrmNote*> restored;
-        std::vector<std::string> messages;
-    } rows[] = {
-        {"three matches without match case", "ABC", false, {lower, upper, mixed}, {}},
-        {"match case", "ABC", true, {upper}, {}},
-        {"across a line break", "line\r\na", true, {mixed}, {}},
-        {"no match quotes the small letters",
-         "XYZ",
-         false,
-         {},
-         {"Searched all notes and did not find \"xyz\""}},
-        {"no match with match case",
-         "XYZ",
-         true,
-         {},
-         {"Searched all notes and did not find \"XYZ\""}},
-        {"empty text", "", false, {}, {"Searched all notes and did not find \"\""}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        run.Prompt.Messages.clear();
-        run.Find<QAction>("cmMinimizeAll")->trigger();
-        run.Session().FindInNotes(row.text, row.matchCase);
-        for (TfrmNote* note : {lower, upper, mixed, other}) {
-            const bool found =
-                std::find(row.restored.begin(), row.restored.end(), note) != row.restored.end();
-            EXPECT_EQ(note->IsMinimized(), !found) << note->Text();
-        }
-        EXPECT_EQ(run.Prompt.Messages, row.messages);
-    }
-}
-
 TEST(Find, TheDialogSearchesWithItsTextAndMatchCase) {
     NotesRun run;
     ASSERT_TRUE(run.started);
@@ -318,103 +272,6 @@ TEST(Find, TheDialogSearchesWithItsTextAndMatchCase) {
     // asking again shows the same dialog
     run.Find<QAction>("cmFind")->trigger();
     EXPECT_EQ(Child<TfrmFind>(run.Main(), "dlgFind"), dialog);
-}
-
-// The undelete dialog looks for deleted files in the notes folder and keeps its own filter.
-struct UndeleteRun : NotesRun {
-    const std::string ImportFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
-    std::string Deleted(int32_t id) const { return DeletedNoteFileName(Folder.Path(), id); }
-    std::string Live(int32_t id) const { return NoteFileName(Folder.Path(), id); }
-    void Undelete(const std::string& chosen) {
-        Dialogs.Files = {chosen};
-        Find<QAction>("mmUndeleteVornNote")->trigger();
-        ASSERT_FALSE(Dialogs.Opened.empty());
-        const TFileDialogOptions& shown = Dialogs.Opened.back();
-        EXPECT_EQ(shown.Filter, "Deleted Text Files (*.~txt)|*.~txt");
-        EXPECT_EQ(shown.InitialDir, NotesFolder(Folder.Path()));
-        EXPECT_EQ(shown.Title, "导入文本文件");
-        EXPECT_EQ(shown.DefaultExt, "txt");
-        EXPECT_EQ(Session().ImportDialog().Filter, ImportFilter);
-    }
-};
-
-TEST(Undelete, RolledUpNoteComesBackRestoredAtItsPlace) {
-    UndeleteRun run;
-    ASSERT_TRUE(run.started);
-    TfrmNote* note = run.AddText("deleted text", 200, 150);
-    ASSERT_NE(note, nullptr);
-    const int32_t id = note->NoteId();
-    note->SetNoteColor(0x123456);
-    note->Minimize();
-    run.Prompt.Answers = {true};
-    note->pmDeleteClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(run.Session().Notes().empty());
-    ASSERT_TRUE(run.Session().Store().Get(id)->Minimized);
-
-    run.Undelete(run.Deleted(id));
-    ASSERT_EQ(run.Session().Notes().size(), 1u);
-    TfrmNote* back = run.Session().Notes().front();
-    EXPECT_EQ(back->NoteId(), id);
-    EXPECT_FALSE(back->IsMinimized());
-    EXPECT_EQ(back->geometry(), QRect(200, 150, 128, 128));
-    EXPECT_EQ(back->NoteColor(), 0x123456);
-    EXPECT_EQ(back->Text(), "deleted text");
-    EXPECT_FALSE(FileExists(run.Deleted(id)));
-    EXPECT_TRUE(run.Prompt.Messages.empty());
-}
-
-TEST(Undelete, FileWhoseNoteIsLiveOpensAsANewNote) {
-    UndeleteRun run;
-    ASSERT_TRUE(run.started);
-    TfrmNote* live = run.AddText("live");
-    ASSERT_NE(live, nullptr);
-    const int32_t id = live->NoteId();
-    WriteFixture(run.Deleted(id), "old\nversion");
-    run.Undelete(run.Deleted(id));
-    ASSERT_EQ(run.Session().Notes().size(), 2u);
-    TfrmNote* copy = run.Session().Notes().back();
-    EXPECT_GT(copy->NoteId(), id);
-    EXPECT_EQ(copy->Text(), "old\r\nversion\r\n");
-    EXPECT_EQ(ReadFixture(run.Deleted(id)), "old\nversion");
-    EXPECT_EQ(ReadFixture(run.Live(id)), "live");
-}
-
-TEST(Undelete, FilesThatCannotComeBackBecomeNewNotesWithAMessage) {
-    UndeleteRun run;
-    ASSERT_TRUE(run.started);
-    const std::string folder = NotesFolder(run.Folder.Path()) + "/";
-    WriteFixture(folder + "notes.~txt", "no number");
-    run.Undelete(folder + "notes.~txt");
-    ASSERT_EQ(run.Session().Notes().size(), 1u);
-    EXPECT_EQ(run.Session().Notes().back()->Text(), "no number\r\n");
-    EXPECT_EQ(run.Prompt.Messages,
-              std::vector<std::string>{UndeleteWithoutNumberMessage(folder + "notes.~txt")});
-    EXPECT_TRUE(FileExists(folder + "notes.~txt"));
-    EXPECT_FALSE(FileExists(run.Live(-1)));
-
-    // the file is gone by the time it is renamed
-    run.Prompt.Messages.clear();
-    run.Undelete(run.Deleted(99));
-    EXPECT_EQ(run.Prompt.Messages,
-              std::vector<std::string>{UndeleteRenameFailedMessage(run.Deleted(99), run.Live(99))});
-    EXPECT_EQ(run.Session().Notes().size(), 2u);
-    EXPECT_EQ(run.NoteWithId(99), nullptr);
-}
-
-TEST(Undelete, FilterComesBackAfterCancelAndAfterAnError) {
-    UndeleteRun run;
-    ASSERT_TRUE(run.started);
-    run.Undelete(""); // cancelled
-    EXPECT_TRUE(run.Session().Notes().empty());
-
-    TfrmNote* live = run.AddText("live");
-    ASSERT_NE(live, nullptr);
-    WriteFixture(run.Deleted(live->NoteId()), "copy");
-    run.Session().NoteNumbers().Raise(std::numeric_limits<int32_t>::max()); // no number left
-    run.Undelete(run.Deleted(live->NoteId()));
-    EXPECT_EQ(run.Prompt.Errors.size(), 1u);
-    EXPECT_EQ(run.Session().Notes().size(), 1u);
 }
 
 } // namespace

@@ -507,6 +507,32 @@ TEST(PanelArrange, MinimizeRestoreAndLostNotes) {
         EXPECT_TRUE(RectOnScreen(monitors, note->x(), note->y(), note->width(), note->height()));
 }
 
+// The arrange menu's commands go on past a note whose file cannot be written (read-only, full
+// disk): one error box, the other notes saved, the program running.
+TEST(PanelArrange, NoteThatCannotBeSavedGivesOneErrorAndTheOthersAreSaved) {
+    Panel run;
+    ASSERT_TRUE(run.started);
+    std::vector<TfrmNote*> notes{run.AddNote(10, 10), run.AddNote(300, 200), run.AddNote(600, 400)};
+    run.Session().SaveAllNotesNow();
+    for (TfrmNote* note : notes)
+        note->SetText("changed " + std::to_string(note->NoteId()));
+    const std::string stuck = NoteFileName(run.Folder.Path(), notes[0]->NoteId());
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(stuck), QFile::ReadOwner));
+
+    run.Find<QAction>("cmMinimizeAll")->trigger();
+    ASSERT_EQ(run.Prompt.Errors.size(), 1u);
+    EXPECT_NE(run.Prompt.Errors[0].find(stuck), std::string::npos) << run.Prompt.Errors[0];
+    EXPECT_TRUE(notes[0]->IsModified());
+    for (TfrmNote* note : {notes[1], notes[2]}) {
+        EXPECT_TRUE(note->IsMinimized());
+        EXPECT_EQ(ReadFixture(NoteFileName(run.Folder.Path(), note->NoteId())), note->Text());
+    }
+    // and the panel still answers
+    run.Find<QAction>("cmMaximizeAll")->trigger();
+    EXPECT_FALSE(notes[1]->IsMinimized());
+    EXPECT_EQ(run.Prompt.Errors.size(), 1u);
+}
+
 // Two monitors side by side; then the right one is unplugged, or the left one shrinks. The
 // screen signals only say that something changed; the monitors come from the fake.
 TEST(PanelScreens, NotesAndPanelFollowTheMonitors) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "FakeProgram.h"
+#include "Fakes.h"
+#include "TestApplication.h"
+#include "UNoteFiles.h"
+#include "UTNetworkService.h"
+#include "UTNotesSession.h"
+#include "UfrmNote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A notes session and its network service over an empty folder whose settings name a user, so
+// no welcome note is made; no control panel.
+struct SessionRun : FakeProgram {
+    explicit SessionRun(const std::string& ini = "[Strings]\r\nsIdentity=tester\r\n") {
+        EnsureApplication();
+        WriteFixture(Folder.File("vorn.ini"), ini);
+        started = Session.Open();
+    }
+
+    TfrmNote* AddText(const std::string& text, int32_t left = 10, int32_t top = 20) {
+        TfrmNote* note = Session.Factory().CreateNoteWindow(text, left, top, 128, 128, -1, "", -1,
+                                                            -1, false, false);
+        EXPECT_NE(note, nullptr);
+        return note;
+    }
+    std::string NoteFile(int32_t id) const { return NoteFileName(Folder.Path(), id); }
+    std::string IniPath() const { return Folder.File("vorn.ini"); }
+    std::string IndexPath() const { return Folder.File("vornnotes.xml"); }
+
+    TNotesSession Session{Services()};
+    TNetworkService Network{Session};
+    bool started = false;
+};
