@@ -1,8 +1,8 @@
 // The colour picker's pictures: one 256 x 256 plane fill (goal: under 1 ms, so that dragging on
 // the strip keeps up with the pointer), one 32 x 256 slider fill, and a full redraw of the
 // picker on a mode change (both fills and the painting of both pictures with their markers).
-#include "UBMPUtil.h"
-#include "UfrmColorPicker.h"
+#include "colourpicker/UBMPUtil.h"
+#include "colourpicker/UfrmColorPicker.h"
 
 #include <QApplication>
 #include <QImage>

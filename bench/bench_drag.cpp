@@ -15,13 +15,13 @@
 #include "drag_desktop.h"
 
 #include "BenchServices.h"
-#include "UNoteFiles.h"
-#include "UNoteSnapping.h"
-#include "UPlatform.h"
-#include "UQtDialogs.h"
-#include "UTConfigurationManager.h"
-#include "UVornApp.h"
-#include "UfrmNote.h"
+#include "app/UVornApp.h"
+#include "note/UNoteSnapping.h"
+#include "note/UfrmNote.h"
+#include "platform/UPlatform.h"
+#include "platform/UQtDialogs.h"
+#include "storage/UNoteFiles.h"
+#include "storage/UTConfigurationManager.h"
 
 #include <QApplication>
 #include <QCheckBox>

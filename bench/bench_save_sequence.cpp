@@ -5,12 +5,12 @@
 // folder) on Qt's offscreen platform; the files go to a temporary folder.
 
 #include "BenchServices.h"
-#include "UNoteFiles.h"
-#include "UPlatform.h"
-#include "UQtDialogs.h"
-#include "UTConfigurationManager.h"
-#include "UVornApp.h"
-#include "UfrmNote.h"
+#include "app/UVornApp.h"
+#include "note/UfrmNote.h"
+#include "platform/UPlatform.h"
+#include "platform/UQtDialogs.h"
+#include "storage/UNoteFiles.h"
+#include "storage/UTConfigurationManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // delivered or <seconds> passed, "delivered M in S s" and ends; exit status 1 when the count
 // was not reached.
 
-#include "USmtpServer.h"
-#include "USmtpSession.h"
+#include "net/USmtpServer.h"
+#include "net/USmtpSession.h"
 
 #include <QCoreApplication>
 

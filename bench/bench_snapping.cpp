@@ -5,9 +5,9 @@
 
 #include "drag_desktop.h"
 
-#include "UNoteSnapping.h"
-#include "UTBoxController.h"
-#include "qzScreenSnapper.h"
+#include "note/UNoteSnapping.h"
+#include "note/UTBoxController.h"
+#include "note/qzScreenSnapper.h"
 
 #include <benchmark/benchmark.h>
 

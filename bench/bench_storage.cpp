@@ -5,8 +5,8 @@
 //   bench_storage --write-index=PATH    writes the index and exits
 //   VORN_BENCH_INDEX=PATH bench_storage  benchmarks that index (otherwise a fresh one)
 
-#include "URandom.h"
-#include "UTConfigurationManager.h"
+#include "storage/URandom.h"
+#include "storage/UTConfigurationManager.h"
 
 #include <benchmark/benchmark.h>
 

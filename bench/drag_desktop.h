@@ -6,9 +6,9 @@
 // in steps of a few pixels, as a pointer does, a little past the outer edges at the turns so
 // that screen edges catch it as well as the other notes.
 
-#include "UPlatform.h"
-#include "UScreenFunctions.h"
-#include "UTBoxController.h"
+#include "note/UScreenFunctions.h"
+#include "note/UTBoxController.h"
+#include "platform/UPlatform.h"
 
 #include <cstdint>
 #include <vector>

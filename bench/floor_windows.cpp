@@ -7,7 +7,7 @@
 // With VORN_REPORT_MAPPED=N it prints "mapped N <realtime ns> <VmHWM kB>" once all N windows
 // are on the screen, and ends (UMappedProbe.h).
 
-#include "UMappedProbe.h"
+#include "platform/UMappedProbe.h"
 
 #include <QApplication>
 #include <QColor>

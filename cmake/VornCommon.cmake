@@ -1,6 +1,8 @@
 # One interface target carries the language level, warnings and defines; every target links it.
 add_library(vorn_common INTERFACE)
 target_compile_features(vorn_common INTERFACE cxx_std_20)
+# Includes name their folder ("storage/UTNoteConfig.h"), so every file shows what it depends on.
+target_include_directories(vorn_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(vorn_common INTERFACE
     -Wall -Wextra -Werror -Wnon-virtual-dtor -Wold-style-cast)
 target_compile_definitions(vorn_common INTERFACE

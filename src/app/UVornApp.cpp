@@ -1,4 +1,4 @@
-#include "UVornApp.h"
+#include "app/UVornApp.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UTNetworkService.h"
-#include "UTNotesSession.h"
-#include "UfrmMain.h"
+#include "panel/UfrmMain.h"
+#include "session/UTNetworkService.h"
+#include "session/UTNotesSession.h"
 
 // The running program: the notes session, its network service and the control panel over
 // them, made and connected here and started in the program's order.

@@ -1,6 +1,6 @@
-#include "UBMPUtil.h"
+#include "colourpicker/UBMPUtil.h"
 
-#include "UConvert.h"
+#include "storage/UConvert.h"
 
 #include <algorithm>
 #include <array>

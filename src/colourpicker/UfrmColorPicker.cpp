@@ -1,8 +1,8 @@
-#include "UfrmColorPicker.h"
+#include "colourpicker/UfrmColorPicker.h"
 
-#include "UConvert.h"
-#include "UQtColors.h"
-#include "qzColorUtil.h"
+#include "colourpicker/qzColorUtil.h"
+#include "platform/UQtColors.h"
+#include "storage/UConvert.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UBMPUtil.h"
-#include "UGraphics.h"
+#include "colourpicker/UBMPUtil.h"
+#include "storage/UGraphics.h"
 
 #include <QDialog>
 #include <QFrame>

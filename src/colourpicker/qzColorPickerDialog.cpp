@@ -1,7 +1,7 @@
-#include "qzColorPickerDialog.h"
+#include "colourpicker/qzColorPickerDialog.h"
 
-#include "UConvert.h"
-#include "qzColorUtil.h"
+#include "colourpicker/qzColorUtil.h"
+#include "storage/UConvert.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UPlatform.h"
-#include "UfrmColorPicker.h"
+#include "colourpicker/UfrmColorPicker.h"
+#include "platform/UPlatform.h"
 
 #include <QPointer>
 #include <QWidget>

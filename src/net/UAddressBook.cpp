@@ -1,8 +1,8 @@
-#include "UAddressBook.h"
+#include "net/UAddressBook.h"
 
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "UNetworkUtil.h"
+#include "net/UNetworkUtil.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
 
 #include <algorithm>
 #include <utility>

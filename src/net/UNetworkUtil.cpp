@@ -1,7 +1,7 @@
-#include "UNetworkUtil.h"
+#include "net/UNetworkUtil.h"
 
-#include "UConvert.h"
-#include "qzStringTokenizer.h"
+#include "storage/UConvert.h"
+#include "storage/qzStringTokenizer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "UNoteMessage.h"
+#include "net/UNoteMessage.h"
 
-#include "UFileUtil.h"
-#include "UNetworkUtil.h"
-#include "UProduct.h"
+#include "net/UNetworkUtil.h"
+#include "platform/UProduct.h"
+#include "storage/UFileUtil.h"
 
 #include <QDateTime>
 

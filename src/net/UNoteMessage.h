@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UTNoteConfig.h"
+#include "storage/UTNoteConfig.h"
 
 #include <string>
 #include <vector>

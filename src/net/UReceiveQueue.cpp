@@ -1,4 +1,4 @@
-#include "UReceiveQueue.h"
+#include "net/UReceiveQueue.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "USmtpClient.h"
+#include "net/USmtpClient.h"
 
 #include <QTcpSocket>
 

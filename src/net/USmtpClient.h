@@ -1,6 +1,6 @@
 #pragma once
 
-#include "USmtpClientDialogue.h"
+#include "net/USmtpClientDialogue.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "USmtpClientDialogue.h"
+#include "net/USmtpClientDialogue.h"
 
-#include "UNetworkUtil.h"
+#include "net/UNetworkUtil.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "USmtpServer.h"
+#include "net/USmtpServer.h"
 
-#include "USmtpSession.h"
+#include "net/USmtpSession.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "USmtpSession.h"
+#include "net/USmtpSession.h"
 
-#include "UConvert.h"
-#include "UProduct.h"
+#include "platform/UProduct.h"
+#include "storage/UConvert.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "Udm.h"
+#include "net/Udm.h"
 
 #include <exception>
 

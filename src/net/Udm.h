@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UAddressBook.h"
-#include "UReceiveQueue.h"
-#include "USmtpServer.h"
-#include "USmtpSession.h"
+#include "net/UAddressBook.h"
+#include "net/UReceiveQueue.h"
+#include "net/USmtpServer.h"
+#include "net/USmtpSession.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "UNoteBody.h"
+#include "note/UNoteBody.h"
 
 #include <QMouseEvent>
 #include <QPainter>

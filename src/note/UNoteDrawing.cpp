@@ -1,4 +1,4 @@
-#include "UNoteDrawing.h"
+#include "note/UNoteDrawing.h"
 
 #include <QFontMetrics>
 #include <QPainter>

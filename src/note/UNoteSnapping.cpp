@@ -1,7 +1,7 @@
-#include "UNoteSnapping.h"
+#include "note/UNoteSnapping.h"
 
-#include "UTBoxController.h"
-#include "qzScreenSnapper.h"
+#include "note/UTBoxController.h"
+#include "note/qzScreenSnapper.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UScreenFunctions.h"
+#include "note/UScreenFunctions.h"
 
 #include <cstdint>
 

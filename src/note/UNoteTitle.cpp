@@ -1,4 +1,4 @@
-#include "UNoteTitle.h"
+#include "note/UNoteTitle.h"
 
 std::string ReplaceAll(std::string_view text, std::string_view pattern,
                        std::string_view replacement) {

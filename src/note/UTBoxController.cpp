@@ -1,6 +1,6 @@
-#include "UTBoxController.h"
+#include "note/UTBoxController.h"
 
-#include "qzScreenSnapper.h"
+#include "note/qzScreenSnapper.h"
 
 namespace {
 

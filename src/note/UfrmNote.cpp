@@ -1,15 +1,15 @@
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
 
-#include "UFileUtil.h"
-#include "UNoteBody.h"
-#include "UNoteFiles.h"
-#include "UNoteTitle.h"
-#include "UPlatform.h"
-#include "UQtColors.h"
-#include "UQtText.h"
-#include "UScreenFunctions.h"
-#include "UTBoxController.h"
-#include "qzScreenSnapper.h"
+#include "note/UNoteBody.h"
+#include "note/UNoteTitle.h"
+#include "note/UScreenFunctions.h"
+#include "note/UTBoxController.h"
+#include "note/qzScreenSnapper.h"
+#include "platform/UPlatform.h"
+#include "platform/UQtColors.h"
+#include "platform/UQtText.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UGraphics.h"
-#include "UNoteDrawing.h"
-#include "UNoteSnapping.h"
-#include "UTNoteConfig.h"
+#include "note/UNoteDrawing.h"
+#include "note/UNoteSnapping.h"
+#include "storage/UGraphics.h"
+#include "storage/UTNoteConfig.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "qzScreenSnapper.h"
+#include "note/qzScreenSnapper.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UPlatform.h"
+#include "platform/UPlatform.h"
 
 #include <cstdint>
 #include <vector>

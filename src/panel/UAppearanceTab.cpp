@@ -1,9 +1,9 @@
-#include "UAppearanceTab.h"
+#include "panel/UAppearanceTab.h"
 
-#include "UColorSchemes.h"
-#include "UPanelControls.h"
-#include "UQtColors.h"
-#include "UTNotesSession.h"
+#include "panel/UPanelControls.h"
+#include "platform/UQtColors.h"
+#include "session/UColorSchemes.h"
+#include "session/UTNotesSession.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
-#include "UNetworkTab.h"
+#include "panel/UNetworkTab.h"
 
-#include "UPanelControls.h"
-#include "UTNetworkService.h"
-#include "UTNotesSession.h"
+#include "panel/UPanelControls.h"
+#include "session/UTNetworkService.h"
+#include "session/UTNotesSession.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

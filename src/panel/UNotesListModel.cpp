@@ -1,9 +1,9 @@
-#include "UNotesListModel.h"
+#include "panel/UNotesListModel.h"
 
-#include "UNotesList.h"
-#include "UQtColors.h"
-#include "UTNoteRegistry.h"
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
+#include "platform/UQtColors.h"
+#include "session/UNotesList.h"
+#include "session/UTNoteRegistry.h"
 
 #include <QApplication>
 #include <QPainter>

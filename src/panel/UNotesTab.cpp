@@ -1,11 +1,11 @@
-#include "UNotesTab.h"
+#include "panel/UNotesTab.h"
 
-#include "UNotesListModel.h"
-#include "UPanelControls.h"
-#include "UQtColors.h"
-#include "UQtText.h"
-#include "UTNotesSession.h"
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
+#include "panel/UNotesListModel.h"
+#include "panel/UPanelControls.h"
+#include "platform/UQtColors.h"
+#include "platform/UQtText.h"
+#include "session/UTNotesSession.h"
 
 #include <QAction>
 #include <QFrame>

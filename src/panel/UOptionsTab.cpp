@@ -1,9 +1,9 @@
-#include "UOptionsTab.h"
+#include "panel/UOptionsTab.h"
 
-#include "UPanelControls.h"
-#include "UQtColors.h"
-#include "UQtText.h"
-#include "UTNotesSession.h"
+#include "panel/UPanelControls.h"
+#include "platform/UQtColors.h"
+#include "platform/UQtText.h"
+#include "session/UTNotesSession.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

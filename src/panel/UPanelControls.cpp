@@ -1,6 +1,6 @@
-#include "UPanelControls.h"
+#include "panel/UPanelControls.h"
 
-#include "UQtText.h"
+#include "platform/UQtText.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

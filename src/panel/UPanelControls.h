@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UTLiveSettings.h"
+#include "session/UTLiveSettings.h"
 
 #include <QString>
 

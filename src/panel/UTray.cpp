@@ -1,10 +1,10 @@
-#include "UTray.h"
+#include "panel/UTray.h"
 
-#include "UFileUtil.h"
-#include "UPanelControls.h"
-#include "UQtText.h"
-#include "UTNotesSession.h"
-#include "UfrmMain.h"
+#include "panel/UPanelControls.h"
+#include "panel/UfrmMain.h"
+#include "platform/UQtText.h"
+#include "session/UTNotesSession.h"
+#include "storage/UFileUtil.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "UfrmAbout.h"
+#include "panel/UfrmAbout.h"
 
-#include "UProduct.h"
+#include "platform/UProduct.h"
 
 #include <QHBoxLayout>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "UfrmFind.h"
+#include "panel/UfrmFind.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

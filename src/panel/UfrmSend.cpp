@@ -1,6 +1,6 @@
-#include "UfrmSend.h"
+#include "panel/UfrmSend.h"
 
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
 
 #include <QComboBox>
 #include <QEventLoop>

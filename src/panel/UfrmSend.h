@@ -1,7 +1,7 @@
 #pragma once
 
-#include "USmtpClient.h"
-#include "UTNetworkService.h"
+#include "net/USmtpClient.h"
+#include "session/UTNetworkService.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "UAppFolder.h"
+#include "platform/UAppFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

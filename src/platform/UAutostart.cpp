@@ -1,6 +1,6 @@
-#include "UAutostart.h"
+#include "platform/UAutostart.h"
 
-#include "UProduct.h"
+#include "platform/UProduct.h"
 
 #include <fcntl.h>
 #include <pwd.h>

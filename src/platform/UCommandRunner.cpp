@@ -1,6 +1,6 @@
-#include "UCommandRunner.h"
+#include "platform/UCommandRunner.h"
 
-#include "UPlatform.h"
+#include "platform/UPlatform.h"
 
 #include <exception>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "UGuardedApplication.h"
+#include "platform/UGuardedApplication.h"
 
 #include <exception>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "UMappedProbe.h"
+#include "platform/UMappedProbe.h"
 
 #include <QCoreApplication>
 #include <QEvent>

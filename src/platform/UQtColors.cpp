@@ -1,4 +1,4 @@
-#include "UQtColors.h"
+#include "platform/UQtColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "UQtDialogs.h"
+#include "platform/UQtDialogs.h"
 
-#include "UQtColors.h"
+#include "platform/UQtColors.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "UQtPlatform.h"
+#include "platform/UQtPlatform.h"
 
 #include <QApplication>
 #include <QDateTime>

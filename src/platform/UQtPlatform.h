@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UPlatform.h"
+#include "platform/UPlatform.h"
 
 // Modal message boxes (QMessageBox); needs a QApplication.
 class TQtPrompt : public IPrompt {

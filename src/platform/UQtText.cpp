@@ -1,4 +1,4 @@
-#include "UQtText.h"
+#include "platform/UQtText.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "USessionEnd.h"
+#include "platform/USessionEnd.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "UColorSchemes.h"
+#include "session/UColorSchemes.h"
 
-#include "UConvert.h"
+#include "storage/UConvert.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UGraphics.h"
+#include "storage/UGraphics.h"
 
 #include <cstddef>
 #include <cstdint>

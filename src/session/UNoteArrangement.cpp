@@ -1,6 +1,6 @@
-#include "UNoteArrangement.h"
+#include "session/UNoteArrangement.h"
 
-#include "UNoteSnapping.h"
+#include "note/UNoteSnapping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "UNoteFactory.h"
+#include "session/UNoteFactory.h"
 
-#include "UFileUtil.h"
-#include "UPlatform.h"
-#include "UTNotesSession.h"
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
+#include "platform/UPlatform.h"
+#include "session/UTNotesSession.h"
+#include "storage/UFileUtil.h"
 
 #include <memory>
 

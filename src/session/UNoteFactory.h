@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UGraphics.h"
-#include "UTNoteConfig.h"
+#include "storage/UGraphics.h"
+#include "storage/UTNoteConfig.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "UNotesList.h"
+#include "session/UNotesList.h"
 
-#include "UConvert.h"
+#include "storage/UConvert.h"
 
 #include <algorithm>
 

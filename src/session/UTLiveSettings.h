@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UTAppSettings.h"
+#include "storage/UTAppSettings.h"
 
 #include <QObject>
 

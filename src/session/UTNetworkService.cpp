@@ -1,12 +1,12 @@
-#include "UTNetworkService.h"
+#include "session/UTNetworkService.h"
 
-#include "UConvert.h"
-#include "UDateText.h"
-#include "UNetworkUtil.h"
-#include "UNoteMessage.h"
-#include "USystem.h"
-#include "UTNotesSession.h"
-#include "UfrmNote.h"
+#include "net/UNetworkUtil.h"
+#include "net/UNoteMessage.h"
+#include "note/UfrmNote.h"
+#include "platform/USystem.h"
+#include "session/UTNotesSession.h"
+#include "storage/UConvert.h"
+#include "storage/UDateText.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "USmtpClient.h"
-#include "Udm.h"
+#include "net/USmtpClient.h"
+#include "net/Udm.h"
 
 #include <QObject>
 

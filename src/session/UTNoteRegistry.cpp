@@ -1,7 +1,7 @@
-#include "UTNoteRegistry.h"
+#include "session/UTNoteRegistry.h"
 
-#include "UConvert.h"
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
+#include "storage/UConvert.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UTBoxController.h"
+#include "note/UTBoxController.h"
 
 #include <QObject>
 

@@ -1,13 +1,13 @@
-#include "UTNotesSession.h"
+#include "session/UTNotesSession.h"
 
-#include "UAutostart.h"
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "UNotesList.h"
-#include "UQtText.h"
-#include "URandom.h"
-#include "UScreenFunctions.h"
-#include "USystem.h"
+#include "note/UScreenFunctions.h"
+#include "platform/UAutostart.h"
+#include "platform/UQtText.h"
+#include "platform/USystem.h"
+#include "session/UNotesList.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+#include "storage/URandom.h"
 
 #include <QApplication>
 #include <QDir>

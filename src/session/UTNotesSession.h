@@ -1,19 +1,19 @@
 #pragma once
 
-#include "UColorSchemes.h"
-#include "UCommandRunner.h"
-#include "UGraphics.h"
-#include "UNoteArrangement.h"
-#include "UNoteFactory.h"
-#include "UNoteFiles.h"
-#include "UPlatform.h"
-#include "UTBoxController.h"
-#include "UTConfigurationManager.h"
-#include "UTLiveSettings.h"
-#include "UTNoteRegistry.h"
-#include "UfrmNote.h"
-#include "qzRegVal.h"
-#include "qzScreenSnapper.h"
+#include "note/UTBoxController.h"
+#include "note/UfrmNote.h"
+#include "note/qzScreenSnapper.h"
+#include "platform/UCommandRunner.h"
+#include "platform/UPlatform.h"
+#include "session/UColorSchemes.h"
+#include "session/UNoteArrangement.h"
+#include "session/UNoteFactory.h"
+#include "session/UTLiveSettings.h"
+#include "session/UTNoteRegistry.h"
+#include "storage/UGraphics.h"
+#include "storage/UNoteFiles.h"
+#include "storage/UTConfigurationManager.h"
+#include "storage/qzRegVal.h"
 
 #include <QImage>
 #include <QObject>

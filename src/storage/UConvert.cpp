@@ -1,4 +1,4 @@
-#include "UConvert.h"
+#include "storage/UConvert.h"
 
 #include <cmath>
 #include <limits>

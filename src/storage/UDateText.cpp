@@ -1,7 +1,7 @@
-#include "UDateText.h"
+#include "storage/UDateText.h"
 
-#include "UNoteFiles.h"
-#include "UPlatform.h"
+#include "platform/UPlatform.h"
+#include "storage/UNoteFiles.h"
 
 std::string TimeZoneName(const TTimeZoneInfo& zone) {
     if (!zone.Known || !zone.HasDaylightTime)

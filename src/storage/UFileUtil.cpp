@@ -1,6 +1,6 @@
-#include "UFileUtil.h"
+#include "storage/UFileUtil.h"
 
-#include "UConvert.h"
+#include "storage/UConvert.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "UGraphics.h"
+#include "storage/UGraphics.h"
 
-#include "UConvert.h"
-#include "URandom.h"
+#include "storage/UConvert.h"
+#include "storage/URandom.h"
 
 #include <algorithm>
 

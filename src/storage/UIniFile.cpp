@@ -1,7 +1,7 @@
-#include "UIniFile.h"
+#include "storage/UIniFile.h"
 
-#include "UConvert.h"
-#include "UFileUtil.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
 
 namespace {
 

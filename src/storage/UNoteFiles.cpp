@@ -1,7 +1,7 @@
-#include "UNoteFiles.h"
+#include "storage/UNoteFiles.h"
 
-#include "UConvert.h"
-#include "UFileUtil.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "URandom.h"
+#include "storage/URandom.h"
 
 #include <chrono>
 #include <random>

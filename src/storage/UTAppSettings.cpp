@@ -1,6 +1,6 @@
-#include "UTAppSettings.h"
+#include "storage/UTAppSettings.h"
 
-#include "qzRegVal.h"
+#include "storage/qzRegVal.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "UTConfigurationManager.h"
+#include "storage/UTConfigurationManager.h"
 
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "UNoteFiles.h"
-#include "UPlatform.h"
-#include "qzXMLReader.h"
+#include "platform/UPlatform.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
+#include "storage/qzXMLReader.h"
 
 namespace {
 

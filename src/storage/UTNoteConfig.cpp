@@ -1,12 +1,12 @@
-#include "UTNoteConfig.h"
+#include "storage/UTNoteConfig.h"
 
-#include "UConvert.h"
-#include "UPlatform.h"
-#include "URandom.h"
-#include "qzRegVal.h"
-#include "qzStringTokenizer.h"
-#include "qzXMLReader.h"
-#include "qzXMLUtil.h"
+#include "platform/UPlatform.h"
+#include "storage/UConvert.h"
+#include "storage/URandom.h"
+#include "storage/qzRegVal.h"
+#include "storage/qzStringTokenizer.h"
+#include "storage/qzXMLReader.h"
+#include "storage/qzXMLUtil.h"
 
 #include <iterator>
 

@@ -1,8 +1,8 @@
-#include "qzRegVal.h"
+#include "storage/qzRegVal.h"
 
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "UIniFile.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+#include "storage/UIniFile.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UPlatform.h"
+#include "platform/UPlatform.h"
 
 #include <cstdint>
 #include <string>
@@ -58,4 +58,3 @@ private:
     IPrompt& Prompt_;
     std::string AppFolder_;
 };
-

@@ -1,8 +1,8 @@
-#include "qzXMLReader.h"
+#include "storage/qzXMLReader.h"
 
-#include "UConvert.h"
-#include "qzStringTokenizer.h"
-#include "qzXMLUtil.h"
+#include "storage/UConvert.h"
+#include "storage/qzStringTokenizer.h"
+#include "storage/qzXMLUtil.h"
 
 #include <algorithm>
 

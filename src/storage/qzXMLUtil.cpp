@@ -1,4 +1,4 @@
-#include "qzXMLUtil.h"
+#include "storage/qzXMLUtil.h"
 
 #include <array>
 

@@ -1,15 +1,15 @@
-#include "UVornApp.h"
+#include "app/UVornApp.h"
 
 #include "ChildControl.h"
 #include "FakeProgram.h"
 #include "Fakes.h"
 #include "TestApplication.h"
-#include "UFileUtil.h"
-#include "UNoteFiles.h"
-#include "URandom.h"
-#include "UScreenFunctions.h"
-#include "UTConfigurationManager.h"
-#include "qzRegVal.h"
+#include "note/UScreenFunctions.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
+#include "storage/URandom.h"
+#include "storage/UTConfigurationManager.h"
+#include "storage/qzRegVal.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "UBMPUtil.h"
+#include "colourpicker/UBMPUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "UfrmColorPicker.h"
+#include "colourpicker/UfrmColorPicker.h"
 
 #include "TestApplication.h"
-#include "UQtColors.h"
-#include "qzColorPickerDialog.h"
+#include "colourpicker/qzColorPickerDialog.h"
+#include "platform/UQtColors.h"
 
 #include <QApplication>
 #include <QImage>

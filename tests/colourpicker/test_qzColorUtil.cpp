@@ -1,4 +1,4 @@
-#include "qzColorUtil.h"
+#include "colourpicker/qzColorUtil.h"
 
 #include <gtest/gtest.h>
 

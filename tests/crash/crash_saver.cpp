@@ -14,14 +14,14 @@
 // together.
 
 #include "Fakes.h"
-#include "UAppFolder.h"
-#include "UAutostart.h"
-#include "UFileUtil.h"
-#include "UNoteFiles.h"
-#include "UQtDialogs.h"
-#include "UQtPlatform.h"
-#include "URandom.h"
-#include "UVornApp.h"
+#include "app/UVornApp.h"
+#include "platform/UAppFolder.h"
+#include "platform/UAutostart.h"
+#include "platform/UQtDialogs.h"
+#include "platform/UQtPlatform.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
+#include "storage/URandom.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // part of a greeting is what stands between its first '[' and first ']'.
 
 #include "FuzzCheck.h"
-#include "UNetworkUtil.h"
+#include "net/UNetworkUtil.h"
 
 #include <cstddef>
 #include <cstdint>

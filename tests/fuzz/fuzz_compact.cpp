@@ -3,7 +3,7 @@
 // form reads back to the same values and the same text.
 
 #include "FuzzCheck.h"
-#include "UTNoteConfig.h"
+#include "storage/UTNoteConfig.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // line breaks.
 
 #include "FuzzCheck.h"
-#include "UIniFile.h"
+#include "storage/UIniFile.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,11 +4,11 @@
 // the same text.
 
 #include "FuzzCheck.h"
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "UTConfigurationManager.h"
-#include "qzXMLReader.h"
-#include "qzXMLUtil.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+#include "storage/UTConfigurationManager.h"
+#include "storage/qzXMLReader.h"
+#include "storage/qzXMLUtil.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // to close it answers nothing more.
 
 #include "FuzzCheck.h"
-#include "USmtpSession.h"
+#include "net/USmtpSession.h"
 
 #include <cstddef>
 #include <cstdint>

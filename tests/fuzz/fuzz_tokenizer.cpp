@@ -5,7 +5,7 @@
 // as the program splits its compact records, XML tags and addresses.
 
 #include "FuzzCheck.h"
-#include "qzStringTokenizer.h"
+#include "storage/qzStringTokenizer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -3,10 +3,10 @@
 // only valid names.
 
 #include "FuzzCheck.h"
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "qzXMLReader.h"
-#include "qzXMLUtil.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+#include "storage/qzXMLReader.h"
+#include "storage/qzXMLUtil.h"
 
 #include <cstddef>
 #include <cstdint>

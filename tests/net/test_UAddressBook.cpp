@@ -1,9 +1,9 @@
-#include "UAddressBook.h"
-#include "UReceiveQueue.h"
+#include "net/UAddressBook.h"
+#include "net/UReceiveQueue.h"
 
 #include "Fakes.h"
-#include "UConvert.h"
-#include "UFileUtil.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UNetworkUtil.h"
+#include "net/UNetworkUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "UNoteMessage.h"
+#include "net/UNoteMessage.h"
 
-#include "UConvert.h"
+#include "storage/UConvert.h"
 
 #include <gtest/gtest.h>
 

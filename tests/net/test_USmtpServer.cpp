@@ -1,5 +1,5 @@
-#include "USmtpServer.h"
-#include "USmtpSession.h"
+#include "net/USmtpServer.h"
+#include "net/USmtpSession.h"
 
 #include <QCoreApplication>
 #include <QFile>

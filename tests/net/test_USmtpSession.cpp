@@ -1,4 +1,4 @@
-#include "USmtpSession.h"
+#include "net/USmtpSession.h"
 
 #include <gtest/gtest.h>
 

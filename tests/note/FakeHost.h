@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Fakes.h"
-#include "UCommandRunner.h"
-#include "UNoteFiles.h"
-#include "UTAppSettings.h"
-#include "UTBoxController.h"
-#include "UfrmNote.h"
-#include "qzScreenSnapper.h"
+#include "note/UTBoxController.h"
+#include "note/UfrmNote.h"
+#include "note/qzScreenSnapper.h"
+#include "platform/UCommandRunner.h"
+#include "storage/UNoteFiles.h"
+#include "storage/UTAppSettings.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
 #include "FakeHost.h"
 #include "Fakes.h"
 #include "TestApplication.h"
-#include "UFileUtil.h"
-#include "UNoteBody.h"
-#include "UNoteFiles.h"
-#include "UfrmNote.h"
+#include "note/UNoteBody.h"
+#include "note/UfrmNote.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
 
 #include <QAction>
 #include <QApplication>

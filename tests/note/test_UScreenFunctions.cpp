@@ -1,4 +1,4 @@
-#include "UScreenFunctions.h"
+#include "note/UScreenFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
 
 #include "FakeHost.h"
 #include "Fakes.h"
 #include "TestApplication.h"
-#include "UFileUtil.h"
-#include "UNoteBody.h"
-#include "UNoteDrawing.h"
-#include "UNoteFiles.h"
-#include "UTBoxController.h"
-#include "qzRegVal.h"
-#include "qzScreenSnapper.h"
+#include "note/UNoteBody.h"
+#include "note/UNoteDrawing.h"
+#include "note/UTBoxController.h"
+#include "note/qzScreenSnapper.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
+#include "storage/qzRegVal.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
-#include "UNoteSnapping.h"
-#include "UTBoxController.h"
-#include "qzScreenSnapper.h"
+#include "note/UNoteSnapping.h"
+#include "note/UTBoxController.h"
+#include "note/qzScreenSnapper.h"
 
 #include <gtest/gtest.h>
 

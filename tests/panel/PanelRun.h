@@ -4,10 +4,10 @@
 #include "FakeProgram.h"
 #include "Fakes.h"
 #include "TestApplication.h"
-#include "UTNetworkService.h"
-#include "UTNotesSession.h"
-#include "UfrmMain.h"
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
+#include "panel/UfrmMain.h"
+#include "session/UTNetworkService.h"
+#include "session/UTNotesSession.h"
 
 #include <gtest/gtest.h>
 

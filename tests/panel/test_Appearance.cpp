@@ -1,8 +1,8 @@
 #include "PanelRun.h"
 
-#include "UAppearanceTab.h"
-#include "UQtColors.h"
-#include "URandom.h"
+#include "panel/UAppearanceTab.h"
+#include "platform/UQtColors.h"
+#include "storage/URandom.h"
 
 #include <QAction>
 #include <QApplication>

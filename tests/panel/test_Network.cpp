@@ -1,11 +1,11 @@
 #include "PanelRun.h"
-#include "UFileUtil.h"
-#include "UNetworkUtil.h"
-#include "UNoteBody.h"
-#include "UNoteFiles.h"
-#include "USystem.h"
-#include "Udm.h"
-#include "UfrmSend.h"
+#include "net/UNetworkUtil.h"
+#include "net/Udm.h"
+#include "note/UNoteBody.h"
+#include "panel/UfrmSend.h"
+#include "platform/USystem.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

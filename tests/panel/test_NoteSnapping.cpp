@@ -1,7 +1,7 @@
 #include "PanelRun.h"
-#include "UNoteBody.h"
-#include "UTBoxController.h"
-#include "qzScreenSnapper.h"
+#include "note/UNoteBody.h"
+#include "note/UTBoxController.h"
+#include "note/qzScreenSnapper.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "PanelRun.h"
 
-#include "UFileUtil.h"
-#include "UNoteFiles.h"
-#include "UNotesTab.h"
-#include "UQtColors.h"
-#include "UfrmFind.h"
+#include "panel/UNotesTab.h"
+#include "panel/UfrmFind.h"
+#include "platform/UQtColors.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "TestApplication.h"
-#include "UProduct.h"
-#include "UfrmAbout.h"
+#include "panel/UfrmAbout.h"
+#include "platform/UProduct.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "TestApplication.h"
-#include "UfrmFind.h"
+#include "panel/UfrmFind.h"
 
 #include <QApplication>
 #include <QCheckBox>

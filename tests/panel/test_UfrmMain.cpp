@@ -1,12 +1,12 @@
-#include "UfrmMain.h"
+#include "panel/UfrmMain.h"
 
 #include "Fakes.h"
 #include "PanelRun.h"
 #include "TestApplication.h"
-#include "UFileUtil.h"
-#include "UNoteFiles.h"
-#include "URandom.h"
-#include "UScreenFunctions.h"
+#include "note/UScreenFunctions.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
+#include "storage/URandom.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "TestApplication.h"
-#include "UfrmSend.h"
+#include "panel/UfrmSend.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "UAutostart.h"
+#include "platform/UAutostart.h"
 
 #include "Fakes.h"
 

@@ -1,6 +1,6 @@
 #include "Fakes.h"
-#include "UCommandRunner.h"
-#include "UGuardedApplication.h"
+#include "platform/UCommandRunner.h"
+#include "platform/UGuardedApplication.h"
 
 #include <QCoreApplication>
 #include <QEvent>

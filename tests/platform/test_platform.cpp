@@ -1,7 +1,7 @@
 #include "Fakes.h"
-#include "UQtColors.h"
-#include "USessionEnd.h"
-#include "USystem.h"
+#include "platform/UQtColors.h"
+#include "platform/USessionEnd.h"
+#include "platform/USystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TestApplication.h"
-#include "UQtDialogs.h"
+#include "platform/UQtDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

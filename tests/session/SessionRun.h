@@ -3,10 +3,10 @@
 #include "FakeProgram.h"
 #include "Fakes.h"
 #include "TestApplication.h"
-#include "UNoteFiles.h"
-#include "UTNetworkService.h"
-#include "UTNotesSession.h"
-#include "UfrmNote.h"
+#include "note/UfrmNote.h"
+#include "session/UTNetworkService.h"
+#include "session/UTNotesSession.h"
+#include "storage/UNoteFiles.h"
 
 #include <gtest/gtest.h>
 

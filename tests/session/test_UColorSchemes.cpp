@@ -1,4 +1,4 @@
-#include "UColorSchemes.h"
+#include "session/UColorSchemes.h"
 
 #include <gtest/gtest.h>
 

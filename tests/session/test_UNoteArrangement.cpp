@@ -1,4 +1,4 @@
-#include "UNoteArrangement.h"
+#include "session/UNoteArrangement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UNotesList.h"
+#include "session/UNotesList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UTLiveSettings.h"
+#include "session/UTLiveSettings.h"
 
 #include <gtest/gtest.h>
 

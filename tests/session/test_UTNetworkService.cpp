@@ -1,7 +1,7 @@
 #include "SessionRun.h"
 
-#include "UNoteFactory.h"
-#include "Udm.h"
+#include "net/Udm.h"
+#include "session/UNoteFactory.h"
 
 #include <string>
 #include <vector>

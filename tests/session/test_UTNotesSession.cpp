@@ -1,9 +1,9 @@
 #include "SessionRun.h"
 
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "UNoteFiles.h"
-#include "UNotesList.h"
+#include "session/UNotesList.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+#include "storage/UNoteFiles.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "UFileUtil.h"
+#include "storage/UFileUtil.h"
 
 #include "Fakes.h"
-#include "UConvert.h"
+#include "storage/UConvert.h"
 
 #include <QDir>
 

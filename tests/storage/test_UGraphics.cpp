@@ -1,6 +1,6 @@
-#include "UGraphics.h"
+#include "storage/UGraphics.h"
 
-#include "URandom.h"
+#include "storage/URandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UIniFile.h"
+#include "storage/UIniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "UNoteFiles.h"
+#include "storage/UNoteFiles.h"
 
 #include "Fakes.h"
-#include "UConvert.h"
-#include "UDateText.h"
+#include "storage/UConvert.h"
+#include "storage/UDateText.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "UTAppSettings.h"
+#include "storage/UTAppSettings.h"
 
 #include "Fakes.h"
-#include "qzRegVal.h"
+#include "storage/qzRegVal.h"
 
 #include <gtest/gtest.h>
 

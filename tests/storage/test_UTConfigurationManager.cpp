@@ -1,9 +1,9 @@
-#include "UTConfigurationManager.h"
+#include "storage/UTConfigurationManager.h"
 
 #include "Fakes.h"
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "URandom.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+#include "storage/URandom.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "UTNoteConfig.h"
+#include "storage/UTNoteConfig.h"
 
 #include "Fakes.h"
-#include "UConvert.h"
-#include "URandom.h"
-#include "UTAppSettings.h"
-#include "qzRegVal.h"
-#include "qzXMLReader.h"
+#include "storage/UConvert.h"
+#include "storage/URandom.h"
+#include "storage/UTAppSettings.h"
+#include "storage/qzRegVal.h"
+#include "storage/qzXMLReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "qzRegVal.h"
+#include "storage/qzRegVal.h"
 
-#include "UTAppSettings.h"
+#include "storage/UTAppSettings.h"
 
 #include "Fakes.h"
-#include "UConvert.h"
-#include "UFileUtil.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qzStringTokenizer.h"
+#include "storage/qzStringTokenizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "qzXMLReader.h"
+#include "storage/qzXMLReader.h"
 
-#include "UConvert.h"
-#include "qzXMLUtil.h"
+#include "storage/UConvert.h"
+#include "storage/qzXMLUtil.h"
 
 #include <gtest/gtest.h>
 

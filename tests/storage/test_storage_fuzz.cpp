@@ -1,11 +1,11 @@
 // Randomised inputs for the XML reader, the tokenizer and entity decoding. Every generator uses a
 // fixed seed and a fixed number of iterations, so a failure repeats exactly.
 
-#include "UConvert.h"
-#include "UFileUtil.h"
-#include "qzStringTokenizer.h"
-#include "qzXMLReader.h"
-#include "qzXMLUtil.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+#include "storage/qzStringTokenizer.h"
+#include "storage/qzXMLReader.h"
+#include "storage/qzXMLUtil.h"
 
 #include <gtest/gtest.h>
 

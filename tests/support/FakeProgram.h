@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Fakes.h"
-#include "UPlatform.h"
+#include "platform/UPlatform.h"
 
 // A program folder, a start-at-login folder and fake platform services, handed to a program
 // run as it would get the real ones.
