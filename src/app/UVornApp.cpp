@@ -9,7 +9,7 @@ TVornApp::TVornApp(const TServices& services) : Session_(services) {
 bool TVornApp::Start() {
     if (!Session_.Open())
         return false;
-    Main_.PlaceAtStart();
+    Session_.Run([this] { Main_.PlaceAtStart(); });
     Session_.WelcomeOnFirstStart();
     // The network side comes last, as nothing before it needs it.
     Network_.Start();
