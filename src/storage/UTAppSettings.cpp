@@ -51,6 +51,8 @@ template <class... F>
 struct Overload : F... {
     using F::operator()...;
 };
+template <class... F>
+Overload(F...) -> Overload<F...>; // clang 14 does not deduce aggregates by itself
 
 } // namespace
 
