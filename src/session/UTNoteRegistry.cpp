@@ -1,5 +1,7 @@
 #include "session/UTNoteRegistry.h"
 
+#include "session/UFailures.h"
+
 #include "note/UfrmNote.h"
 #include "storage/UConvert.h"
 
@@ -38,18 +40,12 @@ TfrmNote* TNoteRegistry::Find(int32_t id) const {
 void TNoteRegistry::ForEachNote(const std::function<void(TfrmNote&)>& command) const {
     // A command may close a note and so change the list.
     const std::vector<TfrmNote*> notes = Notes_;
-    std::string failures;
+    TFailures failures;
     for (TfrmNote* note : notes) {
-        if (!Contains(*note))
-            continue;
-        try {
-            command(*note);
-        } catch (const std::exception& error) {
-            failures += (failures.empty() ? "" : "\n") + std::string(error.what());
-        }
+        if (Contains(*note))
+            failures.Attempt([&] { command(*note); });
     }
-    if (!failures.empty())
-        throw Exception(failures);
+    failures.Raise();
 }
 
 void TNoteRegistry::MinimizeAll() const {

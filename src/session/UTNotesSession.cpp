@@ -1,5 +1,7 @@
 #include "session/UTNotesSession.h"
 
+#include "session/UFailures.h"
+
 #include "note/UScreenFunctions.h"
 #include "platform/UAutostart.h"
 #include "platform/UQtText.h"
@@ -223,17 +225,15 @@ void TNotesSession::SaveModifiedNotes() {
     if (writes.empty())
         return;
     WriteFilesAtomic(writes);
-    // Exactly the notes whose files were written lose their mark; the first failure in list
-    // order is reported.
-    std::string failure;
+    // Exactly the notes whose files were written lose their mark; every failure is reported.
+    TFailures failures;
     for (size_t i = 0; i < writes.size(); ++i) {
         if (writes[i].Error.empty())
             notes[i]->SetModified(false);
-        else if (failure.empty())
-            failure = writes[i].Error;
+        else
+            failures.Attempt([&] { throw Exception(writes[i].Error); });
     }
-    if (!failure.empty())
-        throw Exception(failure);
+    failures.Raise();
 }
 
 void TNotesSession::StoreSettings() {
@@ -246,19 +246,27 @@ void TNotesSession::SaveSettings() {
     Ini_.Save();
 }
 
-void TNotesSession::SaveEverything() {
-    SaveModifiedNotes();
-    SaveSettings();
+void TNotesSession::SaveIndex() {
     UpdateAllNoteRecords();
     if (Store_)
         Store_->Save();
 }
 
+void TNotesSession::SaveEverything() {
+    // Each file is attempted whatever became of the others, so one that cannot be written
+    // costs only its own changes.
+    TFailures failures;
+    failures.Attempt([this] { SaveModifiedNotes(); });
+    failures.Attempt([this] { SaveSettings(); });
+    failures.Attempt([this] { SaveIndex(); });
+    failures.Raise();
+}
+
 void TNotesSession::SaveAllNotesNow() {
-    SaveModifiedNotes();
-    UpdateAllNoteRecords();
-    if (Store_)
-        Store_->Save();
+    TFailures failures;
+    failures.Attempt([this] { SaveModifiedNotes(); });
+    failures.Attempt([this] { SaveIndex(); });
+    failures.Raise();
 }
 
 void TNotesSession::ExitCommand() {

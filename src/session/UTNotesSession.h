@@ -74,7 +74,10 @@ public:
     void StoreSettings();
     // StoreSettings, then the settings file.
     void SaveSettings();
-    // Modified note texts, settings, records from the windows, the notes index.
+    // Records from the windows, then the notes index.
+    void SaveIndex();
+    // Modified note texts, settings, the notes index: each attempted whatever became of the
+    // others; one Exception names every failure.
     void SaveEverything();
     // The save command: modified texts, records and the index; not the settings.
     void SaveAllNotesNow();

@@ -557,7 +557,7 @@ TEST_F(Saving, SaveAllNotesNowLeavesTheSettingsAlone) {
     EXPECT_EQ(saved->Get(2)->Left, 50);
 }
 
-TEST_F(Saving, UnwritableNoteStopsTheSequence) {
+TEST_F(Saving, UnwritableNoteCostsOnlyItsOwnText) {
     ASSERT_EQ(std::remove(run.NoteFile(1).c_str()), 0);
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(run.NoteFile(1))));
 
@@ -573,9 +573,9 @@ TEST_F(Saving, UnwritableNoteStopsTheSequence) {
     // the other notes' texts are saved all the same, and only they lose their mark
     EXPECT_FALSE(second->IsModified());
     EXPECT_EQ(ReadFixture(run.NoteFile(2)), "second changed");
-    // the sequence stops there: no settings, no index
-    EXPECT_FALSE(FileExists(run.IniPath()));
-    EXPECT_EQ(ReadFixture(run.IndexPath()), kEmptyIndex);
+    // the settings and the index are written all the same
+    EXPECT_TRUE(FileExists(run.IniPath()));
+    EXPECT_NE(ReadFixture(run.IndexPath()), kEmptyIndex);
 
     // the exit command reports it and the program goes on
     run.App->Exit();

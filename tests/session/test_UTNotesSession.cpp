@@ -116,9 +116,9 @@ TEST(Registry, ViewsHearOfEveryRowAddedAndRemoved) {
 
 // ---- the save sequence ------------------------------------------------------------------------
 
-// Texts first, then the settings, then the notes index; a file that cannot be written stops
-// the sequence there and is reported once.
-TEST(SaveSequence, OrderAndWhereAFailureStopsIt) {
+// Texts, settings and the notes index are each attempted: a file that cannot be written costs
+// only its own changes and is reported once.
+TEST(SaveSequence, AFileThatCannotBeWrittenCostsOnlyItsOwnChanges) {
     enum Unwritable { None, NoteFile, Settings, Index };
     const struct {
         const char* what;
@@ -126,8 +126,8 @@ TEST(SaveSequence, OrderAndWhereAFailureStopsIt) {
         bool textSaved, settingsSaved, indexSaved;
     } rows[] = {
         {"everything writable", None, true, true, true},
-        {"a note file", NoteFile, false, false, false},
-        {"the settings", Settings, true, false, false},
+        {"a note file", NoteFile, false, true, true},
+        {"the settings", Settings, true, false, true},
         {"the index", Index, true, true, false},
     };
     for (const auto& row : rows) {
@@ -152,6 +152,21 @@ TEST(SaveSequence, OrderAndWhereAFailureStopsIt) {
         EXPECT_EQ(ReadFixture(run.IniPath()).find("sNotesTitle=T $id$") != std::string::npos,
                   row.settingsSaved);
     }
+}
+
+TEST(SaveSequence, EveryFileThatFailsIsNamedInOneReport) {
+    ChangedNotes run;
+    ASSERT_TRUE(run.started);
+    run.Session.SaveEverything();
+    run.notes[0]->SetText("a again");
+    for (const std::string& path :
+         {run.NoteFile(run.notes[0]->NoteId()), run.IniPath(), run.IndexPath()})
+        run.MakeReadOnly(path);
+    EXPECT_FALSE(run.Session.Run([&] { run.Session.SaveEverything(); }));
+    ASSERT_EQ(run.Prompt.Errors.size(), 1u);
+    for (const std::string& path :
+         {run.NoteFile(run.notes[0]->NoteId()), run.IniPath(), run.IndexPath()})
+        EXPECT_NE(run.Prompt.Errors[0].find(path), std::string::npos) << path;
 }
 
 TEST(SaveSequence, SessionEndReportsOnStandardErrorAndEndsAnyway) {
