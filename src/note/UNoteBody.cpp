@@ -1,5 +1,6 @@
 #include "note/UNoteBody.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -10,6 +11,27 @@ namespace {
 
 // The space between the frame and the text, in the painted body and in the editor alike.
 constexpr int kMargin = 2;
+
+// Shift+Enter would insert Qt's line separator U+2028, which no other program takes for a line
+// break: here it breaks the line as Enter does, so the file, an export and a sent note all get
+// CR LF.
+class TBodyEditor : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (!enter || !event->modifiers().testFlag(Qt::ShiftModifier)) {
+            QPlainTextEdit::keyPressEvent(event);
+            return;
+        }
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                        event->text(), event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+    }
+};
 
 QTextOption BodyTextOption() {
     QTextOption option;
@@ -94,7 +116,7 @@ void TNoteBody::ApplyLook() {
 QPlainTextEdit* TNoteBody::Editor() {
     if (Editor_)
         return Editor_;
-    Editor_ = new QPlainTextEdit(this);
+    Editor_ = new TBodyEditor(this);
     Editor_->setObjectName(QStringLiteral("memEditor"));
     Editor_->setFrameStyle(QFrame::Box | QFrame::Plain);
     Editor_->setLineWidth(1);

@@ -10,7 +10,7 @@ class QPlainTextEdit;
 // The body of a note: plain text, word-wrapped, no scroll bars, a flat one-pixel frame, in the
 // note colour. Until the user first clicks into it or it takes the focus, the body only paints
 // its text; then a QPlainTextEdit takes over, so that a desktop of a thousand notes costs little
-// more than its windows. Lines are separated by '\n'.
+// more than its windows. Lines are separated by '\n'; Shift+Enter breaks a line as Enter does.
 class TNoteBody : public QWidget {
     Q_OBJECT
 

@@ -1,14 +1,10 @@
 #include "platform/UQtText.h"
 
-#include <QStringDecoder>
+#include "storage/UTextEncoding.h"
 
 QString DecodeText(std::string_view bytes) {
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(view);
-    if (utf8.hasError())
-        return QString::fromLatin1(view);
-    return text;
+    const std::string text = ToValidUtf8(bytes);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string EncodeText(const QString& text) {

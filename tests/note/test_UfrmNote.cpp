@@ -342,7 +342,7 @@ TEST_F(NoteWindow, LoadTextWithoutAFileLeavesTheBody) {
     EXPECT_TRUE(note->IsModified());
 }
 
-TEST_F(NoteWindow, NoteFilesThatAreNotUTF8LoadAsLatin1) {
+TEST_F(NoteWindow, NoteFilesThatAreNotUTF8LoadAsWindows1252) {
     const struct {
         const char* file;
         QString body;
