@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -45,66 +46,35 @@ QString ToPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-} // namespace
-
-bool FileExists(const std::string& path) {
-    const QFileInfo info(ToPath(path));
-    return info.exists() && !info.isDir();
-}
-
-std::optional<std::string> ReadFileIfExists(const std::string& path) {
-    QFile file(ToPath(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(file.fileName()))
-            return std::nullopt;
-        throw Exception("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
+// The file a path names once symbolic links are followed, chains and relative links included;
+// a dangling link gives the missing file it names. Writing there, not over the link, keeps the
+// link a link (notes kept in a synced folder and linked into ours).
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        if (hops == 40)
+            throw Exception("Cannot create file \"" + path + "\". " + std::strerror(ELOOP));
+        std::vector<char> target(PATH_MAX);
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<size_t>(n) >= target.size())
+            return current; // writing then fails with the system's reason
+        const std::string link(target.data(), static_cast<size_t>(n));
+        current = link.starts_with('/') ? link : current.substr(0, current.rfind('/') + 1) + link;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Exception("Cannot read file \"" + path + "\". " + file.errorString().toStdString());
-    return bytes.toStdString();
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    std::optional<std::string> bytes = ReadFileIfExists(path);
-    if (!bytes)
-        throw Exception("Cannot open file \"" + path + "\". No such file or directory");
-    return std::move(*bytes);
-}
-
-void RemoveStaleTemporaries(const std::string& folder,
-                            const std::function<bool(const std::string& name)>& owned) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr)
-        return;
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        const size_t mark = name.rfind(".tmp");
-        const size_t dash = name.find('-', mark);
-        if (mark == std::string::npos || mark == 0 || dash == std::string::npos)
-            continue;
-        int32_t pid = 0;
-        int32_t attempt = 0;
-        if (!TryStrToInt(std::string_view(name).substr(mark + 4, dash - mark - 4), pid) ||
-            !TryStrToInt(std::string_view(name).substr(dash + 1), attempt) || pid <= 0 ||
-            attempt < 0 || name != TemporaryName(name.substr(0, mark), pid, attempt) ||
-            !owned(name.substr(0, mark)))
-            continue;
-        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-            stale.push_back(name);
-    }
-    ::closedir(listing);
-    for (const std::string& name : stale)
-        ::unlink((folder + (folder.ends_with('/') ? "" : "/") + name).c_str());
-}
-
-void WriteFileAtomic(const std::string& path, std::string_view bytes, bool sync) {
+// Writes `target`, the file `path` names (links followed); messages name `path`, the name the
+// user knows.
+void WriteResolved(const std::string& path, const std::string& target, std::string_view bytes,
+                   bool sync) {
     const auto fail = [&path](const char* what, int error) {
         throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(error));
     };
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         fail("Cannot create file", EISDIR);
     // A read-only file means the user does not want it changed; renaming over it would.
@@ -114,7 +84,7 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, bool sync)
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = TemporaryName(path, ::getpid(), attempt);
+        temporary = TemporaryName(target, ::getpid(), attempt);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt > 100))
             fail("Cannot create file", errno);
@@ -149,15 +119,127 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, bool sync)
     // file that replaces another by rename at once, which would cost the sync saved. The old
     // text then has the temporary name and goes.
     if (!sync && exists &&
-        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         ::unlink(temporary.c_str());
         return;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         fail("Cannot write file", error);
     }
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    const QFileInfo info(ToPath(path));
+    return info.exists() && !info.isDir();
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> ReadFileIfExists(const std::string& path) {
+    const auto fail = [&path](const char* what, const std::string& why) {
+        throw Exception(std::string(what) + " \"" + path + "\". " + why);
+    };
+    // Only a regular file is read: opening a FIFO would wait for a writer, and a device or a
+    // socket holds no text of ours. The type is checked before opening and again on what was
+    // opened, in case the file was swapped in between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        fail("Cannot open file", std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode))
+        fail("Cannot open file", "It is not a regular file.");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail("Cannot open file", std::strerror(errno));
+    std::string bytes;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail("Cannot open file", "It is not a regular file.");
+    }
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            fail("Cannot read file", std::strerror(error));
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::optional<std::string> bytes = ReadFileIfExists(path);
+    if (!bytes)
+        throw Exception("Cannot open file \"" + path + "\". No such file or directory");
+    return std::move(*bytes);
+}
+
+void RemoveStaleTemporaries(const std::string& folder,
+                            const std::function<bool(const std::string& name)>& owned) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    const std::string prefix = folder + (folder.ends_with('/') ? "" : "/");
+    std::vector<std::string> stale;
+    std::vector<std::string> links;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && owned(name)) {
+            struct stat info {};
+            if (::lstat((prefix + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+                links.push_back(name);
+        }
+        const size_t mark = name.rfind(".tmp");
+        const size_t dash = name.find('-', mark);
+        if (mark == std::string::npos || mark == 0 || dash == std::string::npos)
+            continue;
+        int32_t pid = 0;
+        int32_t attempt = 0;
+        if (!TryStrToInt(std::string_view(name).substr(mark + 4, dash - mark - 4), pid) ||
+            !TryStrToInt(std::string_view(name).substr(dash + 1), attempt) || pid <= 0 ||
+            attempt < 0 || name != TemporaryName(name.substr(0, mark), pid, attempt) ||
+            !owned(name.substr(0, mark)))
+            continue;
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            stale.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : stale)
+        ::unlink((prefix + name).c_str());
+    // A linked file is written beside its target, so that is where its temporaries are.
+    for (const std::string& name : links) {
+        std::string target;
+        try {
+            target = ResolveLinks(prefix + name);
+        } catch (const Exception&) {
+            continue; // a loop of links: nothing was ever written through it
+        }
+        const size_t slash = target.rfind('/');
+        const std::string base = target.substr(slash + 1);
+        RemoveStaleTemporaries(slash == std::string::npos ? "." : target.substr(0, slash + 1),
+                               [&base](const std::string& other) { return other == base; });
+    }
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, bool sync) {
+    WriteResolved(path, ResolveLinks(path), bytes, sync);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -169,11 +251,14 @@ void SyncFolder(const std::string& folder) {
 }
 
 void WriteFilesAtomic(std::vector<TFileWrite>& writes) {
+    // The files actually written: a linked note is written (and synced) beside its target.
+    std::vector<std::string> targets(writes.size());
     std::atomic<size_t> next = 0;
     const auto work = [&] {
         for (size_t i = next++; i < writes.size(); i = next++) {
             try {
-                WriteFileAtomic(writes[i].Path, writes[i].Bytes, false);
+                targets[i] = ResolveLinks(writes[i].Path);
+                WriteResolved(writes[i].Path, targets[i], writes[i].Bytes, false);
             } catch (const std::exception& error) {
                 writes[i].Error = error.what();
             }
@@ -187,8 +272,8 @@ void WriteFilesAtomic(std::vector<TFileWrite>& writes) {
     for (std::thread& thread : threads)
         thread.join();
     std::vector<std::string> folders;
-    for (const TFileWrite& write : writes) {
-        const std::string folder = write.Path.substr(0, write.Path.rfind('/') + 1);
+    for (const std::string& target : targets) {
+        const std::string folder = target.substr(0, target.rfind('/') + 1);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }

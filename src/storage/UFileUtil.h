@@ -9,8 +9,11 @@
 // Whole-file reading and writing for the data files. Paths and contents are byte strings.
 
 bool FileExists(const std::string& path);
+// Whether the path names a regular file (following links): no folder, FIFO, socket or device.
+bool IsRegularFile(const std::string& path);
 
-// The whole file; raises Exception naming the file when it cannot be read.
+// The whole file; raises Exception naming the file when it cannot be read or is no regular
+// file (a FIFO is refused at once, not waited on).
 std::string ReadFileBytes(const std::string& path);
 // The same, or nothing when there is no such file.
 std::optional<std::string> ReadFileIfExists(const std::string& path);
@@ -19,11 +22,14 @@ std::optional<std::string> ReadFileIfExists(const std::string& path);
 // so a crash, a kill or a full disk never leaves a half-written file: the old one survives a
 // failed write. A read-only file is refused. Raises Exception naming the file when writing
 // fails. With `sync` the data reaches the disk before the rename; a caller writing many files
-// may leave that out and call SyncFolder once at the end.
+// may leave that out and call SyncFolder once at the end. A symbolic link is written through:
+// the temporary file goes beside the file the link (chain) finally names and replaces that
+// file, so the link stays; a dangling link creates the file it names.
 void WriteFileAtomic(const std::string& path, std::string_view bytes, bool sync = true);
 // Removes the temporary files that writes of processes killed mid-write left in the folder
 // ("<name>.tmp<pid>-<n>" for a name that `owned` accepts and a process that is gone). Those of
-// a running process, another copy of the program perhaps, are its writes in progress.
+// a running process, another copy of the program perhaps, are its writes in progress. For an
+// owned name that is a symbolic link, the temporaries beside its target are looked at too.
 void RemoveStaleTemporaries(const std::string& folder,
                             const std::function<bool(const std::string& name)>& owned);
 // Waits until everything written to the file system that holds the folder is on the disk.

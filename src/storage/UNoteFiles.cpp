@@ -47,14 +47,18 @@ std::vector<std::string> ListNoteFiles(const std::string& appFolder, bool delete
     const QDir folder(QFile::decodeName(QByteArray::fromStdString(NotesFolder(appFolder))));
     const QStringList filter{deleted ? QStringLiteral("vornnote*.~txt")
                                      : QStringLiteral("vornnote*.txt")};
-    // Hidden and system entries count; folders are no note files. Without QDir::CaseSensitive
-    // the pattern ignores letter case.
-    const QStringList names =
-        folder.entryList(filter, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // Hidden entries count. Without QDir::CaseSensitive the pattern ignores letter case.
+    const QStringList names = folder.entryList(filter, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    const std::string prefix = NotesFolder(appFolder) + "/";
     std::vector<std::string> result;
     result.reserve(static_cast<size_t>(names.size()));
-    for (const QString& name : names)
-        result.push_back(QFile::encodeName(name).toStdString());
+    for (const QString& name : names) {
+        // Only regular files (or links to them) are notes: reading a FIFO would hang, and a
+        // socket or a device holds no text.
+        std::string file = QFile::encodeName(name).toStdString();
+        if (IsRegularFile(prefix + file))
+            result.push_back(std::move(file));
+    }
     return result;
 }
 

@@ -22,7 +22,8 @@ std::string DeletedNoteFileName(const std::string& appFolder, int32_t id);
 bool MoveNoteFileToDeleted(const std::string& appFolder, int32_t id);
 
 // Names (without folder) of the live ("vornnote*.txt") or deleted ("vornnote*.~txt") note files,
-// matched ignoring letter case, in the order the folder listing gives them.
+// matched ignoring letter case, in the order the folder listing gives them. Only regular files
+// and links to them count; folders, FIFOs, sockets and devices so named are skipped.
 std::vector<std::string> ListNoteFiles(const std::string& appFolder, bool deleted);
 
 // The note number a file name stands for, or -1 when it is not a note file name. Only the

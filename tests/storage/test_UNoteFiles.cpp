@@ -10,6 +10,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 TEST(PadNumber, ZerosFillTheField) {
     const struct {
@@ -87,6 +92,34 @@ TEST(ListNoteFiles, MatchesLiveAndDeletedNamesIgnoringCase) {
 
     TempFolder empty;
     EXPECT_TRUE(ListNoteFiles(empty.Path(), false).empty()) << "a missing notes folder is empty";
+}
+
+// Only regular files, or links to them, are notes: a FIFO named like a note would hang the
+// reader, a socket or a dangling link holds no text.
+TEST(ListNoteFiles, SkipsWhatIsNoRegularFile) {
+    TempFolder folder;
+    const std::string notes = NotesFolder(folder.Path()) + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(notes)));
+    WriteFixture(notes + "vornnote0001.txt", "a");
+    WriteFixture(folder.File("elsewhere.txt"), "b");
+    ASSERT_EQ(::symlink(folder.File("elsewhere.txt").c_str(), (notes + "vornnote0002.txt").c_str()),
+              0);
+    ASSERT_EQ(::symlink("gone.txt", (notes + "vornnote0003.txt").c_str()), 0);
+    ASSERT_EQ(::mkfifo((notes + "vornnote0004.txt").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((notes + "vornnote0005.~txt").c_str(), 0644), 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = notes + "vornnote0006.txt";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    auto live = ListNoteFiles(folder.Path(), false);
+    std::sort(live.begin(), live.end());
+    EXPECT_EQ(live, (std::vector<std::string>{"vornnote0001.txt", "vornnote0002.txt"}));
+    EXPECT_TRUE(ListNoteFiles(folder.Path(), true).empty());
+    ::close(socket);
 }
 
 TEST(NoteCounter, RaisesOnlyUpwardAndRefusesToOverflow) {
