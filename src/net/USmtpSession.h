@@ -15,7 +15,7 @@ struct TSmtpMessage {
 enum class TDeliveryResult {
     Accepted,   // 250
     QueueFull,  // 452: too many notes waiting
-    LocalError, // 451: e.g. the address book could not be saved
+    LocalError, // 451: the address book or the spool could not be written
 };
 
 // Where a session hands delivered messages; called on the session's thread.

@@ -3,7 +3,8 @@
 #include <exception>
 
 Tdm::Tdm(const std::string& appFolder)
-    : AddressBook(appFolder + "addrbook.txt"), SMTPServer(*this) {}
+    : AddressBook(appFolder + "addrbook.txt"), ReceiveQueue(SpoolFolder(appFolder)),
+      SMTPServer(*this) {}
 
 Tdm::~Tdm() {
     // The server's thread must not deliver into a book and queue that are going away.
@@ -11,6 +12,7 @@ Tdm::~Tdm() {
 }
 
 void Tdm::Load() {
+    ReceiveQueue.Load();
     AddressBook.Load();
 }
 
@@ -25,6 +27,10 @@ TDeliveryResult Tdm::Deliver(const TSmtpMessage& message) {
     lines.reserve(message.BodyLines.size() + 1);
     lines.push_back(message.XVorn);
     lines.insert(lines.end(), message.BodyLines.begin(), message.BodyLines.end());
-    return ReceiveQueue.EnqueueMessage(lines) ? TDeliveryResult::Accepted
-                                              : TDeliveryResult::QueueFull;
+    try {
+        return ReceiveQueue.EnqueueMessage(lines) ? TDeliveryResult::Accepted
+                                                  : TDeliveryResult::QueueFull;
+    } catch (const std::exception&) {
+        return TDeliveryResult::LocalError; // not on the disk, so not promised
+    }
 }

@@ -7,19 +7,23 @@
 
 #include <string>
 
-// The network side of the program: the address book, the receive queue and the SMTP server
-// that fills them. The server's thread only ever reaches the book and the queue, each under its
-// own lock; everything else here belongs to the user-interface thread.
+// The network side of the program: the address book, the receive queue (a spool folder beside
+// the notes) and the SMTP server that fills them. The server's thread only ever reaches the book
+// and the queue, each under its own lock; everything else here belongs to the user-interface
+// thread.
 class Tdm : public ISmtpDelivery {
 public:
-    // The address book is "addrbook.txt" in the program folder; nothing is read until Load.
+    // The address book is "addrbook.txt" in the program folder, the spool "vornspool/"; nothing
+    // is read until Load.
     explicit Tdm(const std::string& appFolder);
     ~Tdm() override;
 
-    // Reads the address book, or writes an empty one. Raises Exception on errors.
+    // Takes in the messages a former run left in the spool, then reads the address book, or
+    // writes an empty one. Raises Exception on errors of the address book.
     void Load();
 
-    // On the server's thread: the sender joins the address book, the message the queue.
+    // On the server's thread: the sender joins the address book, the message the spool; only
+    // then may the sender be told it was taken.
     TDeliveryResult Deliver(const TSmtpMessage& message) override;
 
     TAddressBook AddressBook;

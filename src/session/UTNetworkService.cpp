@@ -27,6 +27,9 @@ TNetworkService::~TNetworkService() = default;
 
 void TNetworkService::Start() {
     Session_.Run([this] { Dm_.Load(); });
+    // Messages a former run took in but did not turn into notes come now, not a tick later.
+    if (Dm_.ReceiveQueue.QueueCount() > 0)
+        Session_.Run([this] { timQueueTimer(); });
     timQueue_->start();
     if (Session_.Settings().Networking)
         Session_.Run([this] { Listen(); });
@@ -77,15 +80,23 @@ void TNetworkService::timQueueTimer() {
     size_t waiting = queue.QueueCount();
     size_t dropped = 0;
     bool arrived = false;
+    // Messages that are notes now, or are dropped for good; their files go last.
+    std::vector<uint64_t> finished;
     std::vector<std::string> lines;
     for (; waiting > 0; --waiting) {
         lines.clear();
-        if (!queue.DequeueMessage(lines))
-            break;
-        if (lines.empty())
+        std::optional<uint64_t> number;
+        if (!Session_.Run([&] { number = queue.DequeueMessage(lines); }))
             continue;
+        if (!number)
+            break;
+        if (lines.empty()) {
+            finished.push_back(*number);
+            continue;
+        }
         if (Session_.AtNoteLimit()) {
             ++dropped;
+            finished.push_back(*number);
             continue;
         }
         const TReceivedNote received =
@@ -93,8 +104,10 @@ void TNetworkService::timQueueTimer() {
         TfrmNote* note = nullptr;
         Session_.Run(
             [&] { note = Session_.Factory().CreateReceivedNote(received.Text, received.Config); });
+        // A note that failed keeps its file, and comes again at the next start.
         if (note == nullptr)
             continue;
+        finished.push_back(*number);
         arrived = true;
         if (Session_.Settings().BringToFront) {
             // Above every window, without staying there.
@@ -102,6 +115,13 @@ void TNetworkService::timQueueTimer() {
             note->SetStayOnTop(false);
             note->raise();
         }
+    }
+    // The new notes' texts are on the disk; their size, colour and read-only mark go into the
+    // index before the messages leave the spool. When the index cannot be written they stay,
+    // and the next start makes them again: twice rather than never.
+    if (!arrived || Session_.Run([this] { Session_.SaveIndex(); })) {
+        for (const uint64_t number : finished)
+            queue.Remove(number);
     }
     if (arrived && Session_.Settings().PlayWav1)
         Session_.Desktop().PlaySound(Session_.Settings().WAVFilename1);

@@ -39,8 +39,9 @@ public:
     Tdm& dm() { return Dm_; }
     void SetSendView(ISendView& view) { SendView_ = &view; }
 
-    // The start-up step: the address book, the receive timer, and listening again when it was
-    // on when the settings were last stored.
+    // The start-up step: the messages a former run left in the spool become notes; the address
+    // book, the receive timer, and listening again when it was on when the settings were last
+    // stored.
     void Start();
 
     // user@computer:port while listening, empty otherwise.
@@ -50,7 +51,8 @@ public:
     // refusal.
     void Listen();
     void Stop();
-    // Every message waiting in the receive queue becomes a read-only note.
+    // Every message waiting in the spool becomes a read-only note; its file goes once the note's
+    // text and the notes index are on the disk.
     void timQueueTimer();
     // The sound file for received notes, played at once.
     void PlaySound();

@@ -1,5 +1,4 @@
 #include "net/UAddressBook.h"
-#include "net/UReceiveQueue.h"
 
 #include "Fakes.h"
 #include "storage/UConvert.h"
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,10 +18,6 @@
 namespace {
 
 using TLines = std::vector<std::string>;
-
-// Long enough for the slowest sanitizer run, short enough that a lost message fails the test
-// instead of hanging it.
-constexpr auto Deadline = std::chrono::seconds(60);
 
 } // namespace
 
@@ -181,102 +175,4 @@ TEST(AddressBook, ThreadsAddingAtOnce) {
         lower.insert(LowerCaseAscii(entry));
     EXPECT_EQ(lower.size(), entries.size());
     EXPECT_EQ(ReadFixture(path), JoinLinesCRLF(entries));
-}
-
-TEST(ReceiveQueue, FirstInFirstOutWithCopies) {
-    TReceiveQueue queue;
-    TLines lines{"kept"};
-    EXPECT_FALSE(queue.DequeueMessage(lines));
-    EXPECT_EQ(lines, TLines{"kept"}) << "an empty queue leaves the list alone";
-
-    TLines first{"{1,2,3,X,4,5}", "one"};
-    ASSERT_TRUE(queue.EnqueueMessage(first));
-    first[1] = "changed after queuing";
-    first.push_back("more");
-    ASSERT_TRUE(queue.EnqueueMessage({"", "two", ""}));
-    ASSERT_TRUE(queue.EnqueueMessage({}));
-    EXPECT_EQ(queue.QueueCount(), 3U);
-
-    TLines out{"kept"};
-    ASSERT_TRUE(queue.DequeueMessage(out));
-    EXPECT_EQ(out, (TLines{"kept", "{1,2,3,X,4,5}", "one"})) << "appended, as queued";
-    out.clear();
-    ASSERT_TRUE(queue.DequeueMessage(out));
-    EXPECT_EQ(out, (TLines{"", "two", ""}));
-    out.clear();
-    ASSERT_TRUE(queue.DequeueMessage(out));
-    EXPECT_TRUE(out.empty());
-    EXPECT_EQ(queue.QueueCount(), 0U);
-    EXPECT_FALSE(queue.DequeueMessage(out));
-}
-
-TEST(ReceiveQueue, RefusesBeyondMaxCount) {
-    TReceiveQueue queue;
-    for (size_t i = 0; i < TReceiveQueue::MaxCount; ++i)
-        ASSERT_TRUE(queue.EnqueueMessage({std::to_string(i)})) << i;
-    EXPECT_FALSE(queue.EnqueueMessage({"overflow"}));
-    EXPECT_EQ(queue.QueueCount(), TReceiveQueue::MaxCount);
-
-    TLines out;
-    ASSERT_TRUE(queue.DequeueMessage(out));
-    EXPECT_EQ(out, TLines{"0"});
-    EXPECT_TRUE(queue.EnqueueMessage({"room again"}));
-    EXPECT_FALSE(queue.EnqueueMessage({"full again"}));
-
-    size_t taken = 0;
-    TLines last;
-    while (queue.DequeueMessage(last))
-        ++taken;
-    EXPECT_EQ(taken, TReceiveQueue::MaxCount);
-    EXPECT_EQ(last.back(), "room again");
-}
-
-TEST(ReceiveQueue, ProducersAndOneConsumer) {
-    TReceiveQueue queue;
-    constexpr int Producers = 4;
-    constexpr int PerProducer = 1500; // more than MaxCount in all: a slow consumer fills it
-    const auto start = std::chrono::steady_clock::now();
-    const auto late = [&] { return std::chrono::steady_clock::now() - start > Deadline; };
-
-    std::vector<std::thread> producers;
-    for (int p = 0; p < Producers; ++p) {
-        producers.emplace_back([&, p] {
-            for (int i = 0; i < PerProducer && !late(); ++i) {
-                const TLines message{std::to_string(p), std::to_string(i), "body"};
-                while (!queue.EnqueueMessage(message) && !late())
-                    std::this_thread::yield();
-            }
-        });
-    }
-
-    // The consumer sees each producer's messages complete, once each and in order.
-    std::vector<int> next(Producers, 0);
-    int received = 0;
-    bool intact = true;
-    while (received < Producers * PerProducer && !late()) {
-        if (queue.QueueCount() == 0) {
-            std::this_thread::yield();
-            continue;
-        }
-        TLines message;
-        if (!queue.DequeueMessage(message))
-            continue;
-        int p = -1;
-        int i = -1;
-        if (message.size() != 3 || message[2] != "body" || !TryStrToInt(message[0], p) ||
-            !TryStrToInt(message[1], i) || p < 0 || p >= Producers ||
-            i != next[static_cast<size_t>(p)]) {
-            intact = false;
-            break;
-        }
-        ++next[static_cast<size_t>(p)];
-        ++received;
-    }
-    for (std::thread& producer : producers)
-        producer.join();
-    EXPECT_TRUE(intact) << "a message was lost, doubled, reordered or mixed up";
-    EXPECT_FALSE(late()) << "deadline passed";
-    EXPECT_EQ(received, Producers * PerProducer);
-    EXPECT_EQ(queue.QueueCount(), 0U);
-    EXPECT_EQ(next, std::vector<int>(Producers, PerProducer));
 }

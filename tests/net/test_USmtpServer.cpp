@@ -1,5 +1,9 @@
+#include "net/UReceiveQueue.h"
 #include "net/USmtpServer.h"
 #include "net/USmtpSession.h"
+#include "net/Udm.h"
+
+#include "Fakes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,9 +19,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -526,6 +532,90 @@ TEST_F(SmtpServer, StartFailsOnAPortInUse) {
     // The first server is unharmed.
     TClient client(Server.Port());
     EXPECT_EQ(client.ReadLine(), "220 Welcome to Vorn v2.04b SMTP Server [bob@pc:1784]");
+}
+
+// The data module behind the server: what is answered 250 is on the disk.
+class SpoolingServer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dm.SMTPServer.Start(0, "bob@pc:1784")); }
+
+    // Up to the reply to the final dot.
+    std::string Deliver(TClient& client, const std::string& body) {
+        EXPECT_EQ(client.Command("MAIL FROM:<carl@box:1784>"), "250 carl@box:1784 地址正确");
+        EXPECT_EQ(client.Command("RCPT TO:<bob@pc>"), "250 bob@pc 地址正确");
+        EXPECT_EQ(client.Command("DATA"), "354 开始邮件输入;结束 <CRLF>.<CRLF>");
+        client.Send("X-Vorn: " + XVorn + "\r\n\r\n" + body + "\r\n");
+        return client.Command(".");
+    }
+
+    std::vector<std::string> SpoolFiles() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(SpoolFolder(folder.Path()), error))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    TempFolder folder;
+    Tdm dm{folder.Path()};
+};
+
+TEST_F(SpoolingServer, A250MeansTheMessageIsOnTheDisk) {
+    TClient client(dm.SMTPServer.Port());
+    ASSERT_TRUE(client.ReadLine());
+    EXPECT_EQ(client.Command("HELO client"), "250 您好 client");
+    ASSERT_EQ(Deliver(client, "first\r\n\r\n[Sender: carl@box:1784]"), "250 确定");
+    // Read at once, before anything else runs: the file was there when the reply left.
+    ASSERT_EQ(SpoolFiles(), std::vector<std::string>{SpoolFileName(1)});
+    EXPECT_EQ(ReadFixture(SpoolFolder(folder.Path()) + SpoolFileName(1)),
+              XVorn + "\r\nfirst\r\n\r\n[Sender: carl@box:1784]\r\n");
+    EXPECT_EQ(dm.ReceiveQueue.QueueCount(), 1u);
+    EXPECT_EQ(dm.AddressBook.Entries(), std::vector<std::string>{"carl@box:1784"});
+}
+
+// A plain file where the spool folder should be: 451, and nothing kept; the same connection
+// delivers once the folder can be made.
+TEST_F(SpoolingServer, ASpoolThatCannotBeWrittenAnswers451) {
+    const std::string blocker = folder.File("vornspool");
+    WriteFixture(blocker, "in the way");
+    TClient client(dm.SMTPServer.Port());
+    ASSERT_TRUE(client.ReadLine());
+    EXPECT_EQ(client.Command("HELO client"), "250 您好 client");
+    EXPECT_EQ(Deliver(client, "lost?"), "451 Requested action aborted: local error in processing");
+    EXPECT_EQ(dm.ReceiveQueue.QueueCount(), 0u);
+    std::vector<std::string> lines;
+    EXPECT_FALSE(dm.ReceiveQueue.DequeueMessage(lines));
+    EXPECT_EQ(ReadFixture(blocker), "in the way");
+    std::vector<std::string> names; // no temporary left behind either
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"addrbook.txt", "vornspool"}));
+
+    std::filesystem::remove(blocker);
+    EXPECT_EQ(Deliver(client, "kept"), "250 确定");
+    ASSERT_TRUE(dm.ReceiveQueue.DequeueMessage(lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{XVorn, "kept"}));
+}
+
+// The files of a former run count towards the limit of waiting notes: "try again later".
+TEST_F(SpoolingServer, AFullSpoolSaysTryLater) {
+    const std::string spool = SpoolFolder(folder.Path());
+    std::filesystem::create_directory(spool);
+    for (size_t i = 1; i <= TReceiveQueue::MaxCount; ++i)
+        WriteFixture(spool + SpoolFileName(i), "\r\nwaiting\r\n");
+    TClient client(dm.SMTPServer.Port());
+    ASSERT_TRUE(client.ReadLine());
+    EXPECT_EQ(client.Command("HELO client"), "250 您好 client");
+    EXPECT_EQ(Deliver(client, "one too many"), "452 Too many notes waiting, try again later");
+    EXPECT_EQ(SpoolFiles().size(), TReceiveQueue::MaxCount);
+
+    std::vector<std::string> lines;
+    const std::optional<uint64_t> oldest = dm.ReceiveQueue.DequeueMessage(lines);
+    ASSERT_EQ(oldest, 1u);
+    dm.ReceiveQueue.Remove(*oldest);
+    EXPECT_EQ(Deliver(client, "now there is room"), "250 确定");
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "SessionRun.h"
 
+#include "net/UReceiveQueue.h"
 #include "net/Udm.h"
 #include "session/UNoteFactory.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +19,34 @@ struct ReceiveRun : SessionRun {
     void Queue(const std::vector<std::string>& lines) {
         ASSERT_TRUE(Network.dm().ReceiveQueue.EnqueueMessage(lines));
     }
+    std::string Spool() const { return SpoolFolder(Folder.Path()); }
+    std::vector<std::string> SpoolFiles() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(Spool(), error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The note whose text is `text`, if one is open.
+    TfrmNote* NoteWithText(const std::string& text) const {
+        for (TfrmNote* note : Session.Notes())
+            if (note->Text() == text)
+                return note;
+        return nullptr;
+    }
 };
+
+// The number of a process that has ended.
+std::string GonePid() {
+    char name[] = "/bin/true";
+    char* argv[] = {name, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, name, nullptr, nullptr, argv, environ) != 0)
+        return "999999999";
+    ::waitpid(pid, nullptr, 0);
+    return std::to_string(pid);
+}
 
 TEST(Receive, EveryWaitingMessageBecomesAReadOnlyNoteOldestFirst) {
     ReceiveRun run;
@@ -42,6 +75,55 @@ TEST(Receive, EveryWaitingMessageBecomesAReadOnlyNoteOldestFirst) {
     EXPECT_FALSE(second.IsReadOnly());
     EXPECT_EQ(second.size(), QSize(128, 128));
     EXPECT_TRUE(run.Prompt.Messages.empty());
+
+    // Made into notes, with the index holding their look, the messages leave the spool.
+    EXPECT_TRUE(run.SpoolFiles().empty());
+    const std::string index = ReadFixture(run.IndexPath());
+    EXPECT_NE(index.find("<note id=\"" + std::to_string(first.NoteId()) + "\" left=\""),
+              std::string::npos)
+        << index;
+}
+
+// A spooled message stays a file until its note is on the disk: when the index cannot be
+// written, the note is made but the message stays for the next start.
+TEST(Receive, MessagesStayInTheSpoolUntilTheirNotesAreStored) {
+    ReceiveRun run;
+    ASSERT_TRUE(run.started);
+    run.Queue({"", "kept until stored"});
+    EXPECT_EQ(run.SpoolFiles(), std::vector<std::string>{SpoolFileName(1)});
+    std::filesystem::remove(run.IndexPath());
+    std::filesystem::create_directory(run.IndexPath()); // the index cannot be written
+    run.Network.timQueueTimer();
+    EXPECT_NE(run.NoteWithText("\r\nkept until stored\r\n"), nullptr);
+    EXPECT_FALSE(run.Prompt.Errors.empty());
+    EXPECT_EQ(run.SpoolFiles(), std::vector<std::string>{SpoolFileName(1)});
+    // Handed out once: the next tick makes no second note of it.
+    const size_t notes = run.Session.Notes().size();
+    run.Network.timQueueTimer();
+    EXPECT_EQ(run.Session.Notes().size(), notes);
+}
+
+// Messages a former run took in, but ended before its timer came: notes at the next start, at
+// once; a temporary of a write cut short is no message and goes.
+TEST(Receive, MessagesLeftInTheSpoolBecomeNotesAtStart) {
+    ReceiveRun run;
+    ASSERT_TRUE(run.started);
+    std::filesystem::create_directory(run.Spool());
+    WriteFixture(run.Spool() + SpoolFileName(9), "{210,140,255,\"DejaVu Sans\",10,0}\r\nlater\r\n");
+    WriteFixture(run.Spool() + SpoolFileName(4), "\r\nearlier\r\n");
+    const std::string stale = SpoolFileName(10) + ".tmp" + GonePid() + "-0";
+    WriteFixture(run.Spool() + stale, "\r\nhalf");
+    const size_t before = run.Session.Notes().size();
+    run.Network.Start();
+    ASSERT_EQ(run.Session.Notes().size(), before + 2);
+    EXPECT_EQ(run.Session.Notes()[before]->Text(), "\r\nearlier\r\n");
+    TfrmNote& later = *run.Session.Notes()[before + 1];
+    EXPECT_EQ(later.Text(), "later\r\n");
+    EXPECT_TRUE(later.IsReadOnly());
+    EXPECT_EQ(later.size(), QSize(210, 140));
+    EXPECT_TRUE(run.SpoolFiles().empty());
+    EXPECT_TRUE(run.Prompt.Errors.empty());
+    EXPECT_TRUE(run.Prompt.Messages.empty());
 }
 
 TEST(Receive, NotesBeyondTheWindowLimitAreDroppedWithOneMessagePerTick) {
@@ -57,6 +139,7 @@ TEST(Receive, NotesBeyondTheWindowLimitAreDroppedWithOneMessagePerTick) {
               std::vector<std::string>{"Cannot create more than 1024 windows. 5 received notes "
                                        "were dropped."});
     EXPECT_EQ(run.Network.dm().ReceiveQueue.QueueCount(), 0u);
+    EXPECT_TRUE(run.SpoolFiles().empty()) << "the user was told; they do not come back";
 }
 
 } // namespace
