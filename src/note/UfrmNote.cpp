@@ -164,6 +164,7 @@ TfrmNote::TfrmNote(INoteHost& host)
     connect(mem_, &TNoteBody::TextChanged, this, [this] {
         if (!IsModified_)
             SetModified(true);
+        Q_EMIT TextChanged();
     });
     SetNoteColor(DefaultNoteColor);
     SetBodyFont("MS Sans Serif", 8, 0);
@@ -281,7 +282,7 @@ void TfrmNote::LoadText() {
 }
 
 void TfrmNote::SaveText() {
-    WriteFileAtomic(NoteFileName(Host_.AppFolder(), NoteId_), Text());
+    Host_.WriteNoteText(NoteId_, Text());
     SetModified(false);
 }
 

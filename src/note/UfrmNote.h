@@ -52,6 +52,9 @@ public:
     virtual bool ConfirmDeletes() const = 0;
     // The window's state into its record in the note store, when it has one.
     virtual void UpdateNoteRecord(const TfrmNote& note) = 0;
+    // Writes the note's text to its file (all writes of note files go through the host, which
+    // keeps them in order).
+    virtual void WriteNoteText(int32_t id, const std::string& text) = 0;
     // The first registered window with that number leaves the registry.
     virtual void UnregisterNote(int32_t id) = 0;
     // The window was closed: it leaves the registry and its record is brought up to date.
@@ -207,6 +210,8 @@ public:
 Q_SIGNALS:
     // The note's menu was asked for at a screen position.
     void MenuRequested(const QPoint& globalPosition);
+    // The text in the body changed, typed or set.
+    void TextChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

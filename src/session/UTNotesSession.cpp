@@ -97,6 +97,14 @@ TNotesSession::TNotesSession(const TServices& services)
     dlgOpenIcon_ = {"选择工具箱任务栏图标", "图标文件 (*.ico)|*.ico|所有文件 (*.*)|*.*", "ico", ""};
     connect(&Live_, &TLiveSettings::Changed, this,
             [this](const TSettingField& field) { SettingChanged(field); });
+    connect(&Registry_, &TNoteRegistry::Removed, this, [this] { Autosaver_.RecordsChanged(); });
+    connect(this, &TNotesSession::NotesChanged, this, [this] { Autosaver_.RecordsChanged(); });
+}
+
+bool TNotesSession::Run(const std::function<void()>& command) {
+    const bool succeeded = Runner_.Run(command);
+    Autosaver_.RecordsChanged();
+    return succeeded;
 }
 
 TNotesSession::~TNotesSession() {
@@ -136,6 +144,7 @@ bool TNotesSession::Open() {
         return false;
     OpenNoteFiles();
     ScanDeletedNoteFiles();
+    Autosaver_.Start();
     return true;
 }
 
@@ -180,11 +189,15 @@ void TNotesSession::WelcomeOnFirstStart() {
 
 void TNotesSession::RegisterNote(TfrmNote& note) {
     Registry_.Add(note);
+    Autosaver_.Watch(note);
+    Autosaver_.RecordsChanged();
     if (Store_ && !Store_->Contains(note.NoteId()))
         Store_->Add(note.NoteId(), note.CreateConfig());
 }
 
 void TNotesSession::UnregisterNote(int32_t id) {
+    // The note's file may be moved next: no autosave of it may land after that.
+    Autosaver_.Finish();
     if (TfrmNote* note = Registry_.Find(id))
         Registry_.Remove(*note);
 }
@@ -213,7 +226,13 @@ void TNotesSession::UpdateAllNoteRecords() {
         UpdateNoteRecord(*note);
 }
 
+void TNotesSession::WriteNoteText(int32_t id, const std::string& text) {
+    Autosaver_.Finish();
+    WriteFileAtomic(NoteFileName(AppFolder(), id), text);
+}
+
 void TNotesSession::SaveModifiedNotes() {
+    Autosaver_.Finish();
     std::vector<TfrmNote*> notes;
     std::vector<TFileWrite> writes;
     for (TfrmNote* note : Notes()) {
@@ -247,6 +266,7 @@ void TNotesSession::SaveSettings() {
 }
 
 void TNotesSession::SaveIndex() {
+    Autosaver_.Finish();
     UpdateAllNoteRecords();
     if (Store_)
         Store_->Save();
@@ -288,6 +308,7 @@ void TNotesSession::EndSession() {
 // ---- settings ---------------------------------------------------------------------------------
 
 void TNotesSession::SettingChanged(const TSettingField& field) {
+    Autosaver_.SettingsChanged();
     if (field == TSettingField(&TAppSettings::NotesTitle))
         Registry_.RepaintTitles(false);
     else if (field == TSettingField(&TAppSettings::ShowReadOnly) ||
@@ -420,6 +441,7 @@ void TNotesSession::UndeleteCommand() {
 }
 
 void TNotesSession::UndeleteFile(const std::string& path) {
+    Autosaver_.Finish();
     const int32_t id = NoteIdFromFileName(path);
     // A name without a number must not become a note file of number -1.
     if (id == -1) {

@@ -8,6 +8,7 @@
 #include "session/UColorSchemes.h"
 #include "session/UNoteArrangement.h"
 #include "session/UNoteFactory.h"
+#include "session/UTAutosaver.h"
 #include "session/UTLiveSettings.h"
 #include "session/UTNoteRegistry.h"
 #include "storage/UGraphics.h"
@@ -41,7 +42,8 @@ public:
     const TServices& Services() const { return Services_; }
     TCommandRunner& Commands() { return Runner_; }
     // Runs a command through the one command runner; true when it succeeded.
-    bool Run(const std::function<void()>& command) { return Runner_.Run(command); }
+    // What a command changed in notes or settings is written soon after by the autosaver.
+    bool Run(const std::function<void()>& command);
 
     TLiveSettings& Live() { return Live_; }
     const TAppSettings& Settings() const { return Live_.Values(); }
@@ -145,6 +147,7 @@ public:
     bool ShowOnTopMarks() const override { return Settings().ShowOnTop; }
     bool ConfirmDeletes() const override { return Settings().ConfirmDeletes; }
     void UpdateNoteRecord(const TfrmNote& note) override;
+    void WriteNoteText(int32_t id, const std::string& text) override;
     void UnregisterNote(int32_t id) override;
     void NoteClosed(TfrmNote& note) override;
     void NoteDestroyed(TfrmNote& note) override;
@@ -198,4 +201,5 @@ private:
     TColor GradientStart_ = 0;
     TColor GradientEnd_ = 0;
     TDesktopGrabber GrabDesktop_;
+    TAutosaver Autosaver_{*this}; // last: it writes what the others hold
 };

@@ -5,6 +5,7 @@
 #include "note/UfrmNote.h"
 #include "note/qzScreenSnapper.h"
 #include "platform/UCommandRunner.h"
+#include "storage/UFileUtil.h"
 #include "storage/UNoteFiles.h"
 #include "storage/UTAppSettings.h"
 
@@ -51,6 +52,9 @@ public:
     bool ShowOnTopMarks() const override { return ShowOnTop; }
     bool ConfirmDeletes() const override { return Confirm; }
     void UpdateNoteRecord(const TfrmNote& note) override { Updated.push_back(note.NoteId()); }
+    void WriteNoteText(int32_t id, const std::string& text) override {
+        WriteFileAtomic(NoteFileName(AppFolder(), id), text);
+    }
     void UnregisterNote(int32_t id) override { Unregistered.push_back(id); }
     void NoteClosed(TfrmNote& note) override { Closed.push_back(note.NoteId()); }
     void NoteDestroyed(TfrmNote& note) override { Destroyed.push_back(note.NoteId()); }
