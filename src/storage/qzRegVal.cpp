@@ -78,13 +78,37 @@ int32_t DeclaredInteger(const std::vector<std::string>& list, size_t index) {
     return value;
 }
 
-std::string ReadErrorText(std::string_view kind, const std::string& section, std::string_view name,
-                          const std::string& text, const std::string& current) {
-    return "Error reading " + std::string(kind) + " value \"" + section + "\\" + std::string(name) +
-           "\". Value = \"" + text + "\". Value set to " + current;
+// A boolean as the file holds it.
+std::string BooleanText(std::string_view line) {
+    return ValueOf(line) != "0" ? "1" : "0";
+}
+
+std::string EntryKey(const std::string& section, std::string_view name) {
+    return section + "\\" + std::string(name);
 }
 
 } // namespace
+
+void TqzRegVal::ReportUnreadable(std::string_view kind, const std::string& section,
+                                 std::string_view name, const std::string& text,
+                                 const std::string& current, std::string stored) {
+    Unreadable_[EntryKey(section, name)] = std::move(stored);
+    Prompt_.ShowMessage("Error reading " + std::string(kind) + " value \"" +
+                        EntryKey(section, name) + "\". Value = \"" + text + "\". Value set to " +
+                        current);
+}
+
+bool TqzRegVal::KeepsFileText(const std::string& section, std::string_view name,
+                              const std::string& stored) {
+    const auto kept = Unreadable_.find(EntryKey(section, name));
+    if (kept == Unreadable_.end())
+        return false;
+    if (kept->second == stored)
+        return true;
+    // Changed since: the new value replaces the text for good.
+    Unreadable_.erase(kept);
+    return false;
+}
 
 TqzRegVal::TqzRegVal(IPrompt& prompt, std::string appFolder)
     : Prompt_(prompt), AppFolder_(std::move(appFolder)) {}
@@ -98,6 +122,7 @@ std::string TqzRegVal::SectionName(std::string_view list) const {
 }
 
 void TqzRegVal::Load() {
+    Unreadable_.clear();
     if (UseRegistry)
         return;
     const std::string path = IniFilePath();
@@ -110,8 +135,14 @@ void TqzRegVal::Load() {
     const std::string booleans = SectionName("Booleans");
     for (std::string& line : _Booleans) {
         const std::string text = file.ReadString(booleans, NameOf(line), "");
-        if (!text.empty())
-            SetValue(line, StrToBool(text) ? "1" : "0");
+        if (text.empty())
+            continue;
+        bool value = false;
+        if (TryStrToBool(text, value))
+            SetValue(line, value ? "1" : "0");
+        else
+            ReportUnreadable("Boolean", booleans, NameOf(line), text, BooleanText(line),
+                             BooleanText(line));
     }
 
     const std::string floats = SectionName("Floats");
@@ -124,8 +155,8 @@ void TqzRegVal::Load() {
         if (TryStrToFloat(text, value))
             SetValue(_Floats[i], FloatToStr(value));
         else
-            Prompt_.ShowMessage(
-                ReadErrorText("Float", floats, NameOf(_Floats[i]), text, FloatToStr(current)));
+            ReportUnreadable("Float", floats, NameOf(_Floats[i]), text, FloatToStr(current),
+                             std::string(ValueOf(_Floats[i])));
     }
 
     const std::string integers = SectionName("Integers");
@@ -139,8 +170,8 @@ void TqzRegVal::Load() {
             SetValue(_Integers[i],
                      std::to_string(static_cast<int32_t>(static_cast<uint32_t>(value))));
         else
-            Prompt_.ShowMessage(ReadErrorText("Integer", integers, NameOf(_Integers[i]), text,
-                                              std::to_string(current)));
+            ReportUnreadable("Integer", integers, NameOf(_Integers[i]), text,
+                             std::to_string(current), std::to_string(current));
     }
 
     const std::string strings = SectionName("Strings");
@@ -158,20 +189,27 @@ void TqzRegVal::Save() {
     if (FileExists(path))
         file = TIniFile(ReadFileBytes(path));
 
+    // An entry Load could not read keeps its text in the file until its value is changed, so
+    // a slip in the file is never overwritten by the value it was replaced with.
+    const auto write = [&](const std::string& section, std::string_view name,
+                           const std::string& stored) {
+        if (!KeepsFileText(section, name, stored))
+            file.WriteString(section, name, stored);
+    };
+
     const std::string booleans = SectionName("Booleans");
     for (const std::string& line : _Booleans)
-        file.WriteString(booleans, NameOf(line), ValueOf(line) != "0" ? "1" : "0");
+        write(booleans, NameOf(line), BooleanText(line));
 
     const std::string floats = SectionName("Floats");
     for (size_t i = 0; i < _Floats.size(); ++i) {
         DeclaredFloat(_Floats, i);
-        file.WriteString(floats, NameOf(_Floats[i]), ValueOf(_Floats[i]));
+        write(floats, NameOf(_Floats[i]), std::string(ValueOf(_Floats[i])));
     }
 
     const std::string integers = SectionName("Integers");
     for (size_t i = 0; i < _Integers.size(); ++i)
-        file.WriteString(integers, NameOf(_Integers[i]),
-                         std::to_string(DeclaredInteger(_Integers, i)));
+        write(integers, NameOf(_Integers[i]), std::to_string(DeclaredInteger(_Integers, i)));
 
     const std::string strings = SectionName("Strings");
     for (const std::string& line : _Strings)

@@ -3,6 +3,7 @@
 #include "platform/UPlatform.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +20,13 @@ public:
 
     // Reads every declared entry from the file: Booleans, Floats, Integers, Strings, each in
     // list order. Entries missing from the file, and a missing file, leave the values as they
-    // are. An integer or float that cannot be converted is reported through the prompt and keeps
-    // its value; a boolean that cannot be converted ends the Load with EConvertError.
+    // are. A boolean, integer or float that cannot be converted is reported through the prompt
+    // and keeps its value; loading goes on with the next entry.
     void Load();
     // Writes every declared entry, updating an existing file in place and keeping what it does
-    // not own. Raises Exception naming the file when it cannot be read or written; the old
-    // file is then unchanged.
+    // not own. An entry the last Load could not convert keeps its text in the file for as long
+    // as its value is the one it kept then. Raises Exception naming the file when it cannot be
+    // read or written; the old file is then unchanged.
     void Save();
 
     // All raise Exception when the name is not declared.
@@ -54,7 +56,18 @@ public:
 
 private:
     std::string SectionName(std::string_view list) const;
+    // Shows the read error of an entry (kind "Boolean", "Integer" or "Float") and remembers the
+    // text Save would write for the value it keeps.
+    void ReportUnreadable(std::string_view kind, const std::string& section, std::string_view name,
+                          const std::string& text, const std::string& current, std::string stored);
+    // Whether Save leaves the file's text of the entry alone: it could not be read, and the
+    // value it would be written as is still the one kept then.
+    bool KeepsFileText(const std::string& section, std::string_view name,
+                       const std::string& stored);
 
     IPrompt& Prompt_;
     std::string AppFolder_;
+    // "section\name" of each entry the last Load could not convert -> what Save would have
+    // written for it then.
+    std::map<std::string, std::string> Unreadable_;
 };

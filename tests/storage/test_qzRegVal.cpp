@@ -143,8 +143,24 @@ TEST_F(TqzRegValTest, BooleansAcceptNumbersAndWordsAndStoreOneOrZero) {
         const char* Text;
         const char* Stored;
     } cases[] = {
-        {"0", "0"},    {"1", "1"},     {"-1", "1"},     {"17", "1"},  {"00", "0"},
-        {"TRUE", "1"}, {"false", "0"}, {" True ", "1"}, {"'0'", "0"}, {"", "1"},
+        {"0", "0"},
+        {"1", "1"},
+        {"-1", "1"},
+        {"17", "1"},
+        {"00", "0"},
+        {"TRUE", "1"},
+        {"false", "0"},
+        {" True ", "1"},
+        {"'0'", "0"},
+        {"", "1"},
+        {"fAlSe", "0"},
+        {"\"True\"", "1"},
+        {"+0", "0"},
+        {"-0", "0"},
+        {"$0", "0"},
+        {"$fF", "1"},
+        {"99999999999999999999999", "1"},
+        {"0000000000000000000000", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -152,18 +168,98 @@ TEST_F(TqzRegValTest, BooleansAcceptNumbersAndWordsAndStoreOneOrZero) {
         WriteIni(std::string("[Booleans]\r\nbRandomColor=") + c.Text + "\r\n");
         ini.Load();
         EXPECT_EQ(ini._Booleans[0], std::string("bRandomColor=") + c.Stored);
+        EXPECT_TRUE(prompt.Messages.empty());
     }
 }
 
-TEST_F(TqzRegValTest, BadBooleanEndsLoadAndLaterEntriesKeepTheirValues) {
-    WriteIni("[Booleans]\r\nbRandomColor=0\r\nbSnapGrid=maybe\r\nbSnapEdges=0\r\n"
-             "[Integers]\r\niGridX=20\r\n[Strings]\r\nsIdentity=bob\r\n");
-    EXPECT_THROW(ini.Load(), EConvertError);
-    EXPECT_FALSE(ini.GetBoolean("bRandomColor"));
-    EXPECT_FALSE(ini.GetBoolean("bSnapGrid"));
-    EXPECT_TRUE(ini.GetBoolean("bSnapEdges"));
-    EXPECT_EQ(ini.GetInteger("iGridX"), 8);
-    EXPECT_EQ(ini.GetString("sIdentity"), "");
+TEST_F(TqzRegValTest, BadBooleanShowsTheMessageKeepsTheValueAndLoadingGoesOn) {
+    const struct {
+        const char* Text;
+        bool Current;
+        const char* Shown;
+    } cases[] = {
+        {"maybe", false, "0"}, {"yes", true, "1"},  {"1.0", false, "0"}, {"+", false, "0"},
+        {"$", true, "1"},      {"0x1", false, "0"}, {"- 1", false, "0"}, {"Truth", true, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        prompt.Messages.clear();
+        ini.SetBoolean("bSnapGrid", c.Current);
+        WriteIni(std::string("[Booleans]\r\nbRandomColor=0\r\nbSnapGrid=") + c.Text +
+                 "\r\nbSnapEdges=0\r\n[Integers]\r\niGridX=20\r\n[Strings]\r\nsIdentity=bob\r\n");
+        ini.Load();
+        EXPECT_EQ(prompt.Messages,
+                  std::vector<std::string>{std::string("Error reading Boolean value "
+                                                       "\"Booleans\\bSnapGrid\". Value = \"") +
+                                           c.Text + "\". Value set to " + c.Shown});
+        EXPECT_EQ(ini.GetBoolean("bSnapGrid"), c.Current);
+        EXPECT_FALSE(ini.GetBoolean("bRandomColor"));
+        EXPECT_FALSE(ini.GetBoolean("bSnapEdges"));
+        EXPECT_EQ(ini.GetInteger("iGridX"), 20);
+        EXPECT_EQ(ini.GetString("sIdentity"), "bob");
+    }
+}
+
+// The values a program keeps after read errors are not what the user wrote: saving them would
+// lose the user's settings for good.
+TEST_F(TqzRegValTest, SaveKeepsTheTextOfUnreadableEntriesUntilTheirValueChanges) {
+    ini._Floats = {"fRatio=1.5"};
+    const std::string bad = "[Booleans]\r\n"
+                            "bSnapGrid= 'maybe' \r\n"
+                            "bSnapEdges=0\r\n"
+                            "[Floats]\r\n"
+                            "fRatio=1,5\r\n"
+                            "[Integers]\r\n"
+                            "iGridX=12abc\r\n";
+    WriteIni(bad);
+    ini.Load();
+    ASSERT_EQ(prompt.Messages.size(), 3u);
+    // The program writes back what it holds at every save point, unchanged here.
+    ini.SetBoolean("bSnapGrid", false);
+    ini.SetInteger("iGridX", 8);
+    ini.SetBoolean("bSnapEdges", true);
+    ini.Save();
+    ini.Save();
+    const std::string saved = ReadFixture(IniPath());
+    for (const char* line : {"\r\nbSnapGrid= 'maybe' \r\n", "\r\nfRatio=1,5\r\n",
+                             "\r\niGridX=12abc\r\n", "\r\nbSnapEdges=1\r\n", "\r\niGridY=8\r\n"}) {
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+    }
+
+    // A changed value replaces the text, and stays replaced when it changes back.
+    const struct {
+        bool SnapGrid;
+        int32_t GridX;
+        const char* SnapGridLine;
+        const char* GridXLine;
+    } steps[] = {
+        {true, 16, "\r\nbSnapGrid=1\r\n", "\r\niGridX=16\r\n"},
+        {false, 8, "\r\nbSnapGrid=0\r\n", "\r\niGridX=8\r\n"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.GridX);
+        ini.SetBoolean("bSnapGrid", step.SnapGrid);
+        ini.SetInteger("iGridX", step.GridX);
+        ini.Save();
+        const std::string text = ReadFixture(IniPath());
+        EXPECT_NE(text.find(step.SnapGridLine), std::string::npos) << text;
+        EXPECT_NE(text.find(step.GridXLine), std::string::npos) << text;
+        EXPECT_NE(text.find("\r\nfRatio=1,5\r\n"), std::string::npos) << text;
+    }
+
+    // A new Load that reads every entry forgets the old errors.
+    WriteIni(bad);
+    ini.Load();
+    WriteIni("[Booleans]\r\nbSnapGrid=1\r\n[Floats]\r\nfRatio=2\r\n[Integers]\r\niGridX=4\r\n");
+    ini.Load();
+    ini.SetBoolean("bSnapGrid", false);
+    ini._Floats = {"fRatio=1.5"};
+    ini.SetInteger("iGridX", 8);
+    ini.Save();
+    const std::string rewritten = ReadFixture(IniPath());
+    for (const char* line : {"\r\nbSnapGrid=0\r\n", "\r\nfRatio=1.5\r\n", "\r\niGridX=8\r\n"}) {
+        EXPECT_NE(rewritten.find(line), std::string::npos) << line;
+    }
 }
 
 TEST_F(TqzRegValTest, StringsFollowTheProfileRulesAndAnEmptyEntryIsRead) {
@@ -432,9 +528,9 @@ TEST_F(TqzRegValTest, SaveLeavesAFileItMayNotWriteOrReadAsItWas) {
     }
 }
 
-// Loads thousands of random and damaged settings files. Each Load must end normally or with the
-// boolean conversion error, show only the two read-error messages and leave every declared entry
-// in place with a value of its kind; after a normal end, Save and a new Load give the same values.
+// Loads thousands of random and damaged settings files. Each Load must end normally, show only
+// the read-error messages and leave every declared entry in place with a value of its kind; Save
+// and a new Load give the same values and the same messages, as the unreadable texts stay.
 class TqzRegValFuzz : public ::testing::Test {
 protected:
     void Declare(TqzRegVal& ini) {
@@ -448,21 +544,18 @@ protected:
         TqzRegVal ini(prompt, folder.Path());
         Declare(ini);
         const TqzRegVal declared = ini;
-        bool completed = false;
         try {
             ini.Load();
-            completed = true;
-        } catch (const EConvertError&) {
-            ++ConvertErrors;
         } catch (const std::exception& e) {
             FAIL() << "Load raised " << e.what();
         }
-        Messages += prompt.Messages.size();
-        for (const std::string& message : prompt.Messages)
+        const std::vector<std::string> messages = prompt.Messages;
+        Messages += messages.size();
+        for (const std::string& message : messages) {
             EXPECT_TRUE(IsReadError(message, declared)) << message;
+            BooleanMessages += message.starts_with("Error reading Boolean") ? 1 : 0;
+        }
         CheckEntries(ini, declared);
-        if (!completed)
-            return;
         if (ini._Integers != declared._Integers || ini._Strings != declared._Strings)
             ++ChangedValues;
         // Saving syncs the file to disk, which is slow: only every 8th file goes round.
@@ -474,7 +567,7 @@ protected:
         TqzRegVal reread(prompt, folder.Path());
         Declare(reread);
         reread.Load();
-        EXPECT_TRUE(prompt.Messages.empty());
+        EXPECT_EQ(prompt.Messages, messages);
         EXPECT_EQ(reread._Booleans, ini._Booleans);
         EXPECT_EQ(reread._Floats, ini._Floats);
         EXPECT_EQ(reread._Integers, ini._Integers);
@@ -512,7 +605,9 @@ protected:
         const struct {
             const char* Kind;
             const std::vector<std::string>& List;
-        } kinds[] = {{"Integer", declared._Integers}, {"Float", declared._Floats}};
+        } kinds[] = {{"Boolean", declared._Booleans},
+                     {"Integer", declared._Integers},
+                     {"Float", declared._Floats}};
         for (const auto& kind : kinds) {
             for (const std::string& line : kind.List) {
                 const size_t equals = line.find('=');
@@ -530,7 +625,7 @@ protected:
 
     TempFolder folder;
     FakePrompt prompt;
-    size_t ConvertErrors = 0;
+    size_t BooleanMessages = 0;
     size_t Messages = 0;
     size_t ChangedValues = 0;
     size_t Completed = 0;
@@ -644,7 +739,7 @@ TEST_F(TqzRegValFuzz, LoadSurvivesRandomAndDamagedFiles) {
     Check("[Strings]\r\nsIdentity=" + std::string(10 * 1024 * 1024, 'x'));
 
     // The generated files reached every outcome.
-    EXPECT_GT(ConvertErrors, 0u);
+    EXPECT_GT(BooleanMessages, 0u);
     EXPECT_GT(Messages, 0u);
     EXPECT_GT(ChangedValues, 0u);
 }
