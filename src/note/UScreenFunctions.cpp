@@ -1,6 +1,9 @@
 #include "note/UScreenFunctions.h"
 
+#include "note/UNoteSnapping.h"
+
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -26,6 +29,17 @@ uint64_t Overlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
 uint64_t Gap(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
     const int64_t gap = std::max({int64_t{b0} - a1, int64_t{a0} - b1, int64_t{0}});
     return static_cast<uint64_t>(gap);
+}
+
+// One axis of ClampNotePlace: the start and length of a window along the desktop's span
+// [low, high).
+void ClampSpan(int32_t low, int32_t high, int32_t minimum, int32_t& start, int32_t& length) {
+    const int64_t span = int64_t{high} - low;
+    length = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(length, span), minimum));
+    const int64_t first = int64_t{low} - 2 * span;
+    const int64_t last = std::max(first, int64_t{high} + 2 * span - length);
+    const int64_t clamped = std::clamp<int64_t>(start, first, last);
+    start = static_cast<int32_t>(std::clamp<int64_t>(clamped, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -101,4 +115,28 @@ TPoint MoveOntoScreen(const std::vector<TMonitor>& monitors, const TRect& window
     // Either unchanged, or shifted to end at the work area's right edge but not before its
     // left edge: both stay in the 32-bit range.
     return {static_cast<int32_t>(left), static_cast<int32_t>(top)};
+}
+
+TRect VirtualDesktop(const std::vector<TMonitor>& monitors) {
+    if (monitors.empty())
+        return {};
+    TRect desktop = monitors.front().Bounds;
+    for (const TMonitor& monitor : monitors) {
+        desktop.Left = std::min(desktop.Left, monitor.Bounds.Left);
+        desktop.Top = std::min(desktop.Top, monitor.Bounds.Top);
+        desktop.Right = std::max(desktop.Right, monitor.Bounds.Right);
+        desktop.Bottom = std::max(desktop.Bottom, monitor.Bounds.Bottom);
+    }
+    return desktop;
+}
+
+void ClampNotePlace(const std::vector<TMonitor>& monitors, TNoteConfig& config) {
+    if (monitors.empty()) {
+        config.Width = std::max(config.Width, MinNoteWidth);
+        config.Height = std::max(config.Height, MinNoteHeight);
+        return;
+    }
+    const TRect desktop = VirtualDesktop(monitors);
+    ClampSpan(desktop.Left, desktop.Right, MinNoteWidth, config.Left, config.Width);
+    ClampSpan(desktop.Top, desktop.Bottom, MinNoteHeight, config.Top, config.Height);
 }

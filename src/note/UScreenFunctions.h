@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/UPlatform.h"
+#include "storage/UTNoteConfig.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,3 +34,12 @@ struct TPoint {
 // monitor nearest to it: overhangs to the right and bottom are shifted back, then the left and
 // top edges are kept inside. The window's own place when there is no monitor.
 TPoint MoveOntoScreen(const std::vector<TMonitor>& monitors, const TRect& window);
+
+// The virtual desktop: the smallest rectangle holding every monitor; empty without monitors.
+TRect VirtualDesktop(const std::vector<TMonitor>& monitors);
+
+// Makes a stored note's size and place ones a screen can show, since the notes index comes from
+// outside: width and height between the minimum note size and the virtual desktop's size (zero
+// and negative ones become the minimum), and the window within two desktop sizes beyond the
+// desktop's edges. Without monitors only the minimum size applies.
+void ClampNotePlace(const std::vector<TMonitor>& monitors, TNoteConfig& config);

@@ -1,5 +1,6 @@
 #include "session/UNoteFactory.h"
 
+#include "note/UScreenFunctions.h"
 #include "note/UfrmNote.h"
 #include "platform/UPlatform.h"
 #include "session/UTNotesSession.h"
@@ -75,8 +76,11 @@ TfrmNote* TNoteFactory::CreateNoteFromFile(const std::string& path) {
 TfrmNote& TNoteFactory::OpenNoteWindow(int32_t id) {
     auto note = std::make_unique<TfrmNote>(Session_);
     const TNoteConfig* stored = Session_.Store().Get(id);
-    const TNoteConfig config =
+    TNoteConfig config =
         stored != nullptr ? *stored : TNoteConfig::CreateWithId(Session_.NoteDefaults(), id);
+    // The index may come from anywhere: a size or place no screen can show is made sane here,
+    // and the window's sane state is what the next save writes back.
+    ClampNotePlace(Session_.Screens().Monitors(), config);
     note->SetNoteId(id);
     note->LoadText();
     note->ApplyConfig(config);

@@ -198,3 +198,52 @@ TEST(MoveOntoScreen, NoteOfARemovedMonitorLandsOnTheNearestRemainingOne) {
     EXPECT_EQ(moved, (TPoint{1620, 920}));
     EXPECT_TRUE(RectOnScreen(after, moved.X, moved.Y, note.Width(), note.Height()));
 }
+
+TEST(VirtualDesktop, UnionOfAllMonitors) {
+    EXPECT_EQ(VirtualDesktop(kSideBySide), (TRect{0, 0, 3200, 1080}));
+    EXPECT_EQ(VirtualDesktop(kNegative), (TRect{-1280, -200, 1024, 824}));
+    EXPECT_EQ(VirtualDesktop(kNone), TRect{});
+}
+
+// Sizes between the minimum note (64 x 36) and the virtual desktop; places at most two desktop
+// sizes beyond its edges (side by side: 3200 x 1080, so left in -6400 .. 9600 - width).
+TEST(ClampNotePlace, SizesAndPlacesFromTheIndexBecomeSane) {
+    const std::vector<TMonitor> kTiny = {{{0, 0, 10, 10}, {0, 0, 10, 10}}};
+    const struct {
+        const char* name;
+        const std::vector<TMonitor>& monitors;
+        TRect in;  // left, top, width, height
+        TRect out; // the same
+    } rows[] = {
+        {"a sane note stays", kSideBySide, {350, 212, 128, 128}, {350, 212, 128, 128}},
+        {"partly off screen stays", kSideBySide, {-20, -10, 200, 100}, {-20, -10, 200, 100}},
+        {"the whole desktop stays", kSideBySide, {0, 0, 3200, 1080}, {0, 0, 3200, 1080}},
+        {"huge width", kSideBySide, {10, 10, 2000000000, 100}, {10, 10, 3200, 100}},
+        {"largest size", kSideBySide, {0, 0, kMax, kMax}, {0, 0, 3200, 1080}},
+        {"zero and negative size", kSideBySide, {10, 10, 0, -5}, {10, 10, 64, 36}},
+        {"smallest size", kSideBySide, {10, 10, kMin, kMin}, {10, 10, 64, 36}},
+        {"just under the minimum", kSideBySide, {10, 10, 63, 35}, {10, 10, 64, 36}},
+        {"the minimum stays", kSideBySide, {10, 10, 64, 36}, {10, 10, 64, 36}},
+        {"far right and down", kSideBySide, {kMax, kMax, 128, 128}, {9472, 3112, 128, 128}},
+        {"far left and up", kSideBySide, {kMin, kMin, 128, 128}, {-6400, -2160, 128, 128}},
+        {"on the band's edge", kSideBySide, {-6400, 3112, 128, 128}, {-6400, 3112, 128, 128}},
+        {"one past the band", kSideBySide, {-6401, 3113, 128, 128}, {-6400, 3112, 128, 128}},
+        {"huge and far", kSideBySide, {kMax, 0, kMax, 0}, {6400, 0, 3200, 36}},
+        {"monitors left of and above zero",
+         kNegative,
+         {kMin, kMin, 5000, kMax},
+         {-5888, -2248, 2304, 1024}},
+        {"no monitor: only the minimum", kNone, {kMax, kMin, kMax, -1}, {kMax, kMin, kMax, 36}},
+        {"desktop smaller than a note", kTiny, {kMax, 5, 0, 50}, {-20, -6, 64, 36}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TNoteConfig config;
+        config.Left = row.in.Left;
+        config.Top = row.in.Top;
+        config.Width = row.in.Right;
+        config.Height = row.in.Bottom;
+        ClampNotePlace(row.monitors, config);
+        EXPECT_EQ((TRect{config.Left, config.Top, config.Width, config.Height}), row.out);
+    }
+}
