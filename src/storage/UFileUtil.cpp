@@ -273,6 +273,8 @@ void WriteFilesAtomic(std::vector<TFileWrite>& writes) {
         thread.join();
     std::vector<std::string> folders;
     for (const std::string& target : targets) {
+        if (target.empty())
+            continue; // its links could not be followed; nothing was written
         const std::string folder = target.substr(0, target.rfind('/') + 1);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
