@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -227,7 +226,7 @@ void TfrmMain::PlaceAtStart() {
     KeepPanelPlaceOnScreen();
     MovePanel(Session_.Settings().LastX, Session_.Settings().LastY);
     // Without a tray the panel is the only way in, so it is shown where it is.
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (Session_.Desktop().HasSystemTray())
         HideControlPanel();
     else
         show();
@@ -251,6 +250,11 @@ void TfrmMain::RememberPlace(QPoint place) {
 
 void TfrmMain::HideControlPanel() {
     RememberPlace(PanelPlace());
+    // Without a tray nothing could bring a hidden panel back: it waits on the taskbar instead.
+    if (!Session_.Desktop().HasSystemTray()) {
+        showMinimized();
+        return;
+    }
     MovePanel(8 * Session_.Screens().PrimaryScreenSize().Width, PanelPlace().y());
     // Window managers pull a window moved off the screens back onto their edge, so the panel
     // is also unmapped; its widgets, menus and settings live on.
@@ -270,7 +274,9 @@ void TfrmMain::ShowControlPanel() {
         RememberPlace({left, RandomInt(screen.Height - height())});
     }
     MovePanel(settings.LastX, settings.LastY);
-    if (!isVisible())
+    if (isMinimized())
+        showNormal();
+    else if (!isVisible())
         show();
     raise();
     activateWindow();

@@ -115,6 +115,8 @@ public:
     // Plays a sound file with the desktop's sound player, without waiting for it; false when
     // there is no such file or no player could be started.
     virtual bool PlaySound(const std::string& path) = 0;
+    // Whether the desktop shows tray icons: without one, a hidden window could not come back.
+    virtual bool HasSystemTray() const = 0;
 };
 
 // The platform services and the folders, handed to every part of the program.

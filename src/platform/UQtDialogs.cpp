@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -240,4 +241,8 @@ bool TQtDesktop::PlaySound(const std::string& path) {
             return QProcess::startDetached(program, {file});
     }
     return false;
+}
+
+bool TQtDesktop::HasSystemTray() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }

@@ -54,4 +54,5 @@ public:
     bool OpenPath(const std::string& path) override;
     bool OpenUrl(const std::string& url) override;
     bool PlaySound(const std::string& path) override;
+    bool HasSystemTray() const override;
 };

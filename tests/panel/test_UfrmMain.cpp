@@ -337,6 +337,7 @@ TEST(PanelCommands, ExitSavesEverything) {
 TEST(PanelPlace, HideRemembersAndShowReturns) {
     Panel run;
     ASSERT_TRUE(run.started);
+    run.Desktop.Tray = true; // hiding behind the tray
     TfrmMain& main = run.Main();
     ASSERT_TRUE(main.isVisible()); // no tray on the test platform: shown at start
     main.MovePanel(200, 150);
@@ -356,6 +357,27 @@ TEST(PanelPlace, HideRemembersAndShowReturns) {
     EXPECT_EQ(main.PanelPlace(), QPoint(200, 150));
 }
 
+// Without a tray a hidden panel could never come back: hiding and the close box put it on the
+// taskbar instead, and showing it brings it back from there.
+TEST(PanelPlace, WithoutATrayThePanelIsMinimisedInsteadOfHidden) {
+    Panel run;
+    ASSERT_TRUE(run.started);
+    TfrmMain& main = run.Main();
+    ASSERT_TRUE(main.isVisible()) << "without a tray the panel is shown at start";
+    const QPoint place = main.PanelPlace();
+    for (const auto& hide : std::vector<std::function<void()>>{
+             [&] { run.Find<QPushButton>("btnHide")->click(); }, [&] { main.close(); }}) {
+        hide();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(main.isMinimized());
+        EXPECT_EQ(main.PanelPlace(), place) << "it stays where it was";
+        main.ShowControlPanel();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_FALSE(main.isMinimized());
+    }
+    EXPECT_TRUE(run.Prompt.Errors.empty());
+}
+
 TEST(PanelPlace, OffScreenPointGivesARandomPlaceOnThePrimaryScreen) {
     const struct {
         const char* what;
@@ -366,6 +388,7 @@ TEST(PanelPlace, OffScreenPointGivesARandomPlaceOnThePrimaryScreen) {
         SCOPED_TRACE(row.what);
         Panel run;
         ASSERT_TRUE(run.started);
+        run.Desktop.Tray = true; // hiding behind the tray
         TfrmMain& main = run.Main();
         run.Screens.List.push_back({{1024, 0, 2048, 768}, {1024, 0, 2048, 768}});
         std::set<std::pair<int, int>> places;
@@ -394,6 +417,7 @@ TEST(PanelPlace, OffScreenPointGivesARandomPlaceOnThePrimaryScreen) {
 TEST(PanelPlace, CloseRequestHidesAndSavesSettingsOnly) {
     Panel run;
     ASSERT_TRUE(run.started);
+    run.Desktop.Tray = true; // hiding behind the tray
     TfrmMain& main = run.Main();
     TfrmNote* note = run.AddNote(50, 60);
     ASSERT_NE(note, nullptr);
@@ -566,6 +590,7 @@ TEST(PanelScreens, NotesAndPanelFollowTheMonitors) {
         SCOPED_TRACE(row.what);
         Panel run;
         ASSERT_TRUE(run.started);
+        run.Desktop.Tray = true; // hiding behind the tray
         TfrmMain& main = run.Main();
         run.Screens.List = {left, right};
         TfrmNote* stays = run.AddNote(100, 100);

@@ -73,10 +73,12 @@ public:
     bool OpenPath(const std::string& path) override;
     bool OpenUrl(const std::string& url) override;
     bool PlaySound(const std::string& path) override;
+    bool HasSystemTray() const override { return Tray; }
 
     std::vector<std::string> Opened;
     std::vector<std::string> Played;
     bool Succeeds = true;
+    bool Tray = false; // as under the offscreen platform
 };
 
 // A fresh empty folder, removed with everything in it at the end of the test.
