@@ -3,17 +3,27 @@
 #include <QCoreApplication>
 
 TVornApp::TVornApp(const TServices& services) : Session_(services) {
-    QObject::connect(&Session_, &TNotesSession::Ended, &Main_, [] { QCoreApplication::quit(); });
+    // exit() rather than quit(): it also ends a start-up message box's own event loop.
+    QObject::connect(&Session_, &TNotesSession::Ended, &Main_, [] { QCoreApplication::exit(0); });
 }
 
 bool TVornApp::Start() {
-    if (!Session_.Open())
+    // A stop that came during a start-up message box has saved what there was: the start-up
+    // goes no further.
+    const auto ended = [this] { return Session_.ClosingForReal(); };
+    if (!Session_.Open() || ended())
         return false;
     Session_.Run([this] { Main_.PlaceAtStart(); });
     Session_.WelcomeOnFirstStart();
+    if (ended())
+        return false;
     // The network side comes last, as nothing before it needs it.
     Network_.Start();
-    return true;
+    return !ended();
+}
+
+void TVornApp::ShowPanel() {
+    Session_.Run([this] { Main_.ShowControlPanel(); });
 }
 
 void TVornApp::Exit() {
@@ -21,5 +31,7 @@ void TVornApp::Exit() {
 }
 
 void TVornApp::EndSession() {
-    Session_.EndSession();
+    // A second request while the first saves changes nothing.
+    if (!Session_.ClosingForReal())
+        Session_.EndSession();
 }

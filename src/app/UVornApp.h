@@ -18,6 +18,8 @@ public:
     void Exit();
     // The session ends or the program is told to stop: everything is saved, then it ends.
     void EndSession();
+    // A second start asked for the running copy: the control panel, in front.
+    void ShowPanel();
 
     TNotesSession& Session() { return Session_; }
     TNetworkService& Network() { return Network_; }

@@ -8,6 +8,7 @@
 #include "platform/UQtDialogs.h"
 #include "platform/UQtPlatform.h"
 #include "platform/USessionEnd.h"
+#include "platform/USingleInstance.h"
 #include "storage/URandom.h"
 
 #include <QDir>
@@ -46,14 +47,26 @@ int main(int argc, char* argv[]) {
     const std::string appFolder = ComputeAppFolder();
     // A folder named by VORN_HOME that is not there yet is where the user wants the notes.
     QDir().mkpath(QString::fromStdString(appFolder));
+
+    // One copy per notes folder: a second start shows the running copy and ends.
+    TSingleInstance instance(appFolder);
+    if (!instance.Acquire()) {
+        if (!instance.HandOver())
+            prompt.ShowMessage("Vorn is already running with the notes in \"" + appFolder + "\" (" +
+                               instance.Holder() + ").");
+        return EXIT_SUCCESS;
+    }
+
     TVornApp vorn({prompt, screens, clock, dialogs, desktop, appFolder, AutostartFolder()});
     application.SetReporter(
         [&vorn](const std::string& error) { vorn.Session().Commands().Report(error); });
-    if (!vorn.Start())
-        return EXIT_FAILURE;
-
+    // Watched before start-up, so that a stop during a start-up message box also saves what
+    // there is and ends.
     TSessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &TSessionEndWatcher::SessionEnding,
                      [&vorn] { vorn.EndSession(); });
+    QObject::connect(&instance, &TSingleInstance::ShowRequested, [&vorn] { vorn.ShowPanel(); });
+    if (!vorn.Start())
+        return vorn.Session().ClosingForReal() ? EXIT_SUCCESS : EXIT_FAILURE;
     return QApplication::exec();
 }

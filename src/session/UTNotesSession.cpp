@@ -156,6 +156,7 @@ void TNotesSession::LoadSettings() {
     if (!settings.TrayIcon.empty() && !FileExists(settings.TrayIcon))
         settings.TrayIcon.clear();
     Live_.Assign(settings);
+    SettingsLoaded_ = true;
 }
 
 void TNotesSession::OpenNoteFiles() {
@@ -261,6 +262,9 @@ void TNotesSession::StoreSettings() {
 }
 
 void TNotesSession::SaveSettings() {
+    // Before the settings are read, the live ones are defaults that must not replace the file.
+    if (!SettingsLoaded_)
+        return;
     StoreSettings();
     Ini_.Save();
 }

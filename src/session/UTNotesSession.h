@@ -198,6 +198,7 @@ private:
     TFileDialogOptions dlgSave_;
     TFileDialogOptions dlgOpenIcon_;
     bool ClosingForReal_ = false;
+    bool SettingsLoaded_ = false;
     TColor GradientStart_ = 0;
     TColor GradientEnd_ = 0;
     TDesktopGrabber GrabDesktop_;
