@@ -72,6 +72,7 @@ bench)
     bench/index_vs_python.sh build/bench/bench/bench_storage
     bench/startup_vs_floor.sh build/bench/src/app/vorn build/bench/bench/bench_floor_windows \
         build/bench/bench/bench_save_sequence
+    build/bench/bench/bench_autosave
     build/bench/bench/bench_snapping
     bench/smtp_vs_sink.sh build/bench/bench/bench_smtp_server
     build/bench/bench/bench_colourpicker

@@ -5,6 +5,7 @@
 // folder) on Qt's offscreen platform; the files go to a temporary folder.
 
 #include "BenchServices.h"
+#include "ManyNotes.h"
 #include "app/UVornApp.h"
 #include "note/UfrmNote.h"
 #include "platform/UPlatform.h"
@@ -26,49 +27,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kNotes = 1024;
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
-
-class TBenchScreens : public IScreens {
-public:
-    TScreenSize PrimaryScreenSize() const override { return {kScreenWidth, kScreenHeight}; }
-    std::vector<TMonitor> Monitors() const override {
-        return {{{0, 0, kScreenWidth, kScreenHeight}, {0, 0, kScreenWidth, kScreenHeight}}};
-    }
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.good()) {
-        std::cerr << "cannot write " << path << "\n";
-        std::exit(EXIT_FAILURE);
-    }
-}
-
-std::string NoteText(int id, int round) {
-    return "Note " + std::to_string(id) + ", round " + std::to_string(round) +
-           "\r\nBuy milk\r\nCall back";
-}
-
-// The program folder of a user with 1,024 notes: settings, note files and their index.
-void PrepareFolder(const std::string& folder) {
-    WriteBytes(folder + "vorn.ini", "[Strings]\r\nsIdentity=bench\r\n");
-    const std::string notes = NotesFolder(folder);
-    QDir().mkpath(QString::fromStdString(notes));
-    TConfigurationManager index(folder + "vornnotes.xml", [] { return TNoteDefaults(); });
-    for (int id = 1; id <= kNotes; ++id) {
-        WriteBytes(NoteFileName(folder, id), NoteText(id, 0));
-        TNoteConfig config;
-        config.Id = id;
-        config.Left = (id * 97) % (kScreenWidth - DefaultNoteSize);
-        config.Top = (id * 61) % (kScreenHeight - DefaultNoteSize);
-        index.Add(id, config);
-    }
-    index.Save();
-}
 
 struct TWorld {
     QTemporaryDir Dir;

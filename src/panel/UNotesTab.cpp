@@ -118,7 +118,7 @@ TNotesTab::TNotesTab(TNotesSession& session)
     const auto onSelected = [this](auto command) {
         return [this, command] {
             if (TfrmNote* note = SelectedNote())
-                Session_.Run([&] { command(*note); });
+                Session_.RunCommand([&] { command(*note); });
         };
     };
     connect(ppmMinimize, &QAction::triggered, this, onSelected([this](TfrmNote& note) {

@@ -101,8 +101,9 @@ TNotesSession::TNotesSession(const TServices& services)
     connect(this, &TNotesSession::NotesChanged, this, [this] { Autosaver_.RecordsChanged(); });
 }
 
-bool TNotesSession::Run(const std::function<void()>& command) {
-    const bool succeeded = Runner_.Run(command);
+bool TNotesSession::RunCommand(const std::function<void()>& command) {
+    // A note's own commands change its colour, font or flags: the index is looked at soon.
+    const bool succeeded = Run(command);
     Autosaver_.RecordsChanged();
     return succeeded;
 }
@@ -522,6 +523,7 @@ void TNotesSession::ShiftNoteColors(int amount) {
         note->SetNoteColor(ShiftColor(note->NoteColor(), amount));
         note->update();
     }
+    Q_EMIT NotesChanged();
 }
 
 QRect TNotesSession::DesktopColorArea(const TfrmNote& note) {
@@ -543,6 +545,7 @@ void TNotesSession::TakeColorFrom(TfrmNote& note, const QImage& desktop) {
 void TNotesSession::TakeDesktopColor(TfrmNote& note) {
     const std::vector<QImage> desktop = GrabDesktop_({DesktopColorArea(note)});
     TakeColorFrom(note, desktop.empty() ? QImage() : desktop.front());
+    Q_EMIT NotesChanged();
 }
 
 void TNotesSession::TakeDesktopColors() {
@@ -560,4 +563,5 @@ void TNotesSession::TakeDesktopColors() {
         notes[i]->pbPaint();
         notes[i]->pbSizePaint();
     }
+    Q_EMIT NotesChanged();
 }

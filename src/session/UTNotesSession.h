@@ -42,8 +42,7 @@ public:
     const TServices& Services() const { return Services_; }
     TCommandRunner& Commands() { return Runner_; }
     // Runs a command through the one command runner; true when it succeeded.
-    // What a command changed in notes or settings is written soon after by the autosaver.
-    bool Run(const std::function<void()>& command);
+    bool Run(const std::function<void()>& command) { return Runner_.Run(command); }
 
     TLiveSettings& Live() { return Live_; }
     const TAppSettings& Settings() const { return Live_.Values(); }
@@ -134,7 +133,7 @@ public:
     IDialogs& Dialogs() override { return Services_.Dialogs; }
     IDesktop& Desktop() override { return Services_.Desktop; }
     IScreens& Screens() override { return Services_.Screens; }
-    bool RunCommand(const std::function<void()>& command) override { return Run(command); }
+    bool RunCommand(const std::function<void()>& command) override;
     TFileDialogOptions& ImportDialog() override { return dlgOpen_; }
     TFileDialogOptions& ExportDialog() override { return dlgSave_; }
     std::string LastImportDir() const override { return Settings().LastImportDir; }

@@ -83,5 +83,25 @@ done
 "$driver" verify "$notes" >"$work/log" 2>"$work/err" || fail "$runs" "the last start failed"
 grep -q '^loaded' "$work/log" || fail "$runs" "the last start did not load the notes"
 
+# Typing without a save command: text typed into a note, then SIGKILL 2.5 to 10 s after the
+# last key. Autosave alone must have written it.
+for round in 1 2 3 4 5; do
+    note=$((1 + RANDOM % notes))
+    : >"$work/log"
+    "$driver" type "$notes" "$note" >"$work/log" 2>"$work/err" &
+    pid=$!
+    wait_for typed 1
+    sleep_ms $((2500 + RANDOM % 7501))
+    typed=$(sed -n 's/^typed //p' "$work/log")
+    kill -KILL "$pid" 2>/dev/null || true
+    { wait "$pid"; } 2>/dev/null || true
+    pid=
+    [ -n "$typed" ] || fail "$runs" "typing round $round: the driver typed nothing before the kill"
+    file=$(printf '%s/vornnotes/vornnote%04d.txt' "$VORN_HOME" "$note")
+    grep -q "$typed" "$file" ||
+        fail "$runs" "typing round $round: \"$typed\" typed into note $note is not in its file"
+    echo "typing round $round: note $note kept \"$typed\" after the kill"
+done
+
 /usr/bin/python3 "$here/check_folder.py" --summary "$state"
 echo "every kill left whole files: $runs runs in $((SECONDS - start)) s"

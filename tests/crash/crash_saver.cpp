@@ -6,6 +6,9 @@
 //   crash_saver run N      the start-up over an earlier run's files, checked, then generation
 //                          after generation until killed
 //   crash_saver verify N   the start-up and its check only
+//   crash_saver type N ID  the start-up, then keys typed into note ID's body as a user types
+//                          them (no save command); it prints "typed <text>" and waits to be
+//                          killed: autosave alone must bring the text to the disk
 //
 // Generation G gives every note a text, a place and a size made from its number and G, and the
 // settings values made from G; the save commands write them. It prints "saving G" before it
@@ -15,6 +18,7 @@
 
 #include "Fakes.h"
 #include "app/UVornApp.h"
+#include "note/UNoteBody.h"
 #include "platform/UAppFolder.h"
 #include "platform/UAutostart.h"
 #include "platform/UQtDialogs.h"
@@ -26,7 +30,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -34,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -231,10 +239,11 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const std::string mode = argc == 3 ? argv[1] : "";
-    const int count = argc == 3 ? std::atoi(argv[2]) : 0;
-    if ((mode != "create" && mode != "run" && mode != "verify") || count < 1) {
-        std::cerr << "usage: crash_saver create|run|verify <notes>  (folder in VORN_HOME)\n";
+    const std::string mode = argc == 3 || argc == 4 ? argv[1] : "";
+    const int count = argc == 3 || argc == 4 ? std::atoi(argv[2]) : 0;
+    if ((mode != "create" && mode != "run" && mode != "verify" && mode != "type") || count < 1) {
+        std::cerr << "usage: crash_saver create|run|verify <notes>, crash_saver type <notes> "
+                     "<note>  (folder in VORN_HOME)\n";
         return 64;
     }
     if (std::getenv("VORN_HOME") == nullptr) {
@@ -262,6 +271,34 @@ int main(int argc, char* argv[]) {
     TSaver saver(vorn, prompt, count);
     if (mode == "create") {
         saver.Create();
+        return QApplication::exec();
+    }
+    if (mode == "type") {
+        const int id = argc == 4 ? std::atoi(argv[3]) : 0;
+        TfrmNote* note = vorn.Session().Registry().Find(id);
+        auto* noteBody = note != nullptr ? note->findChild<TNoteBody*>() : nullptr;
+        QPlainTextEdit* body = noteBody != nullptr ? noteBody->Editor() : nullptr;
+        if (body == nullptr)
+            Fail("no note " + std::to_string(id) + " to type into");
+        // Typed after the note's last line, a key every 20 ms, as a quick typist types.
+        body->moveCursor(QTextCursor::End);
+        const std::string typed =
+            " typed" + std::to_string(QRandomGenerator::global()->bounded(1000000));
+        auto next = std::make_shared<size_t>(0);
+        auto* keys = new QTimer(&application);
+        QObject::connect(keys, &QTimer::timeout, body, [body, typed, next, keys] {
+            if (*next == typed.size()) {
+                keys->stop();
+                std::cout << "typed" << typed << std::endl;
+                return;
+            }
+            const QString letter = QString(QLatin1Char(typed[(*next)++]));
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, letter);
+            QApplication::sendEvent(body, &press);
+            QApplication::sendEvent(body, &release);
+        });
+        keys->start(20);
         return QApplication::exec();
     }
     const int newest = Guarded("checking", [&] { return saver.CheckLoaded(); });
