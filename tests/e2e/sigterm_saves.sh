@@ -55,4 +55,24 @@ grep -q '<note id="1" left="100" top="100" width="400" height="200" ' "$home/vor
     { echo "the index does not hold the note's place"; cat "$home/vornnotes.xml"; fail=1; }
 grep -q '^sIdentity=tester' "$home/vorn.ini" || { echo "the settings were not saved"; fail=1; }
 [ "$fail" = 0 ] && echo "typed text, place and settings survived SIGTERM"
-exit "$fail"
+[ "$fail" = 0 ] || exit 1
+
+# Again with a note file that cannot be written and the panel on the screen: the failure goes
+# to standard error (nobody may be there to close a box), and the program still ends in 5 s.
+VORN_HOME="$home" XDG_CONFIG_HOME="$work/config" USERNAME=tester "$vorn" >"$work/vorn2.log" 2>&1 &
+vornpid=$!
+pids+=($vornpid)
+poll 20 eval '[ -n "$(xdotool search --onlyvisible --name "^Vorn v2.04b$" 2>/dev/null)" ]' ||
+    { echo "the second start showed no panel"; cat "$work/vorn2.log"; exit 1; }
+sleep 1
+chmod 444 "$home/vornnotes/vornnote0001.txt"
+xdotool mousemove 105 121 click 1
+sleep 0.3
+xdotool type --delay 20 "More. "
+sleep 0.3
+kill -TERM "$vornpid"
+poll 5 eval '! kill -0 "$vornpid" 2>/dev/null' ||
+    { echo "with a failing save the program did not end within 5 s of SIGTERM"; exit 1; }
+grep -q "^Vorn: .*vornnote0001.txt" "$work/vorn2.log" ||
+    { echo "the failed save was not reported on standard error:"; cat "$work/vorn2.log"; exit 1; }
+echo "a failing save at SIGTERM was reported on standard error and the program ended"
