@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program in Xvfb with openbox, in a fresh VORN_HOME: the first start shows the
 # welcome note; text typed into it and a drag of its title bar survive a SIGTERM, because the
-# program saves the texts, the settings and the notes index before it ends.
+# program saves the texts, the settings and the notes index before it ends. Then a SIGTERM with
+# a failing save, and text that survives a SIGKILL through autosave alone.
 set -euo pipefail
 vorn=$1
 source "$(dirname "$0")/desktop.sh"
@@ -76,3 +77,20 @@ poll 5 eval '! kill -0 "$vornpid" 2>/dev/null' ||
 grep -q "^Vorn: .*vornnote0001.txt" "$work/vorn2.log" ||
     { echo "the failed save was not reported on standard error:"; cat "$work/vorn2.log"; exit 1; }
 echo "a failing save at SIGTERM was reported on standard error and the program ended"
+
+# Typing, then SIGKILL three seconds later: no save command ran, autosave alone kept the text.
+chmod 644 "$home/vornnotes/vornnote0001.txt"
+VORN_HOME="$home" XDG_CONFIG_HOME="$work/config" USERNAME=tester "$vorn" >"$work/vorn3.log" 2>&1 &
+vornpid=$!
+pids+=($vornpid)
+poll 20 eval '[ -n "$(xdotool search --onlyvisible --name "^Vorn v2.04b$" 2>/dev/null)" ]' ||
+    { echo "the third start showed no panel"; cat "$work/vorn3.log"; exit 1; }
+sleep 1
+xdotool mousemove 105 121 click 1
+sleep 0.3
+xdotool type --delay 20 "Kept by autosave. "
+sleep 3
+kill -KILL "$vornpid"
+grep -q "Kept by autosave. " "$home/vornnotes/vornnote0001.txt" ||
+    { echo "the text typed 3 s before SIGKILL is not in the note's file"; exit 1; }
+echo "text typed 3 s before a SIGKILL was on disk"
