@@ -300,7 +300,7 @@ void TSmtpSession::EndOfMessage(std::string& replies) {
             Reply(replies, "452 Too many notes waiting, try again later");
             break;
         case TDeliveryResult::LocalError:
-            Reply(replies, "451 Requested action aborted: local error in processing");
+            Reply(replies, "451 Local error, message not accepted");
             break;
         }
     }

@@ -582,7 +582,7 @@ TEST_F(SpoolingServer, ASpoolThatCannotBeWrittenAnswers451) {
     TClient client(dm.SMTPServer.Port());
     ASSERT_TRUE(client.ReadLine());
     EXPECT_EQ(client.Command("HELO client"), "250 您好 client");
-    EXPECT_EQ(Deliver(client, "lost?"), "451 Requested action aborted: local error in processing");
+    EXPECT_EQ(Deliver(client, "lost?"), "451 Local error, message not accepted");
     EXPECT_EQ(dm.ReceiveQueue.QueueCount(), 0u);
     std::vector<std::string> lines;
     EXPECT_FALSE(dm.ReceiveQueue.DequeueMessage(lines));
