@@ -50,19 +50,19 @@ run)
     ;;
 test)
     ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    build build/test -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BUILD_BENCH=ON
+    build build/test -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BUILD_BENCH=ON -DVORN_WERROR=ON
     (cd build/test &&
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --output-on-failure -j "$(nproc)")
     # The tests of code that runs on several threads, again under ThreadSanitizer.
-    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_TSAN=ON -DVORN_WERROR=ON
     cmake --build build/tsan --target vorn_thread_tests
     (cd build/tsan &&
         TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../../tests/tsan.supp" \
             ctest --output-on-failure -L threads -j "$(nproc)")
     # The parsers of untrusted text under libFuzzer, which needs clang.
     CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DVORN_FUZZ=ON -DVORN_BUILD_TESTS=OFF
+        -DVORN_FUZZ=ON -DVORN_BUILD_TESTS=OFF -DVORN_WERROR=ON
     cmake --build build/fuzz --target vorn_fuzzers
     tests/fuzz/run_fuzzers.sh build/fuzz
     ;;

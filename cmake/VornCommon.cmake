@@ -3,8 +3,12 @@ add_library(vorn_common INTERFACE)
 target_compile_features(vorn_common INTERFACE cxx_std_20)
 # Includes name their folder ("storage/UTNoteConfig.h"), so every file shows what it depends on.
 target_include_directories(vorn_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
-target_compile_options(vorn_common INTERFACE
-    -Wall -Wextra -Werror -Wnon-virtual-dtor -Wold-style-cast)
+target_compile_options(vorn_common INTERFACE -Wall -Wextra -Wnon-virtual-dtor -Wold-style-cast)
+# Warnings are errors in the project's own test builds; a packager's build with another
+# compiler or optimisation level must not fail on a warning that compiler gets wrong.
+if(VORN_WERROR)
+    target_compile_options(vorn_common INTERFACE -Werror)
+endif()
 target_compile_definitions(vorn_common INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_KEYWORDS)
 

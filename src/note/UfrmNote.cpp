@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QUrl>
 #include <QWindow>
 
@@ -25,6 +26,22 @@
 #include <optional>
 
 namespace {
+
+// Gives the keyboard focus back to a note once a dialog it opened has closed, so that typing
+// goes on where it was.
+class TFocusBack {
+public:
+    explicit TFocusBack(TfrmNote& note) : Note_(&note) {}
+    ~TFocusBack() {
+        if (Note_ && Note_->isVisible())
+            Note_->TakeFocus();
+    }
+    TFocusBack(const TFocusBack&) = delete;
+    TFocusBack& operator=(const TFocusBack&) = delete;
+
+private:
+    QPointer<TfrmNote> Note_;
+};
 
 // The painted title bar: its events go to the note.
 class TTitleBar : public QWidget {
@@ -336,7 +353,30 @@ QString TfrmNote::TitleText() const {
 }
 
 void TfrmNote::pbPaint() {
+    UpdateWindowTitle();
     pb_->repaint();
+}
+
+void TfrmNote::TakeFocus() {
+    raise();
+    activateWindow();
+    mem_->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNote::UpdateWindowTitle() {
+    const QString title = TitleText();
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void TfrmNote::SetNoteId(int32_t id) {
+    NoteId_ = id;
+    UpdateWindowTitle();
+}
+
+void TfrmNote::SetSystemNote(bool systemNote) {
+    IsSystemNote_ = systemNote;
+    UpdateWindowTitle();
 }
 
 void TfrmNote::pbSizePaint() {
@@ -626,6 +666,7 @@ void TfrmNote::pmSaveVornNoteClick() {
 }
 
 void TfrmNote::pmSendNoteOverNetworkClick() {
+    const TFocusBack focusBack(*this);
     Host_.SendNote(*this);
 }
 
@@ -635,6 +676,7 @@ void TfrmNote::RepaintTitleAndGrip() {
 }
 
 void TfrmNote::pmBackgroundColorClick() {
+    const TFocusBack focusBack(*this);
     int32_t color = NoteColor_;
     if (!Host_.Dialogs().ChooseColor(color))
         return;
@@ -648,6 +690,7 @@ void TfrmNote::pmNewRandomColorClick() {
 }
 
 void TfrmNote::pmFontClick() {
+    const TFocusBack focusBack(*this);
     const QFont font = BodyFont();
     TFontChoice choice{font.family().toStdString(), font.pointSize(), FontColor_};
     if (Host_.Dialogs().ChooseFont(choice))
@@ -655,6 +698,7 @@ void TfrmNote::pmFontClick() {
 }
 
 void TfrmNote::pmFontColorClick() {
+    const TFocusBack focusBack(*this);
     int32_t color = FontColor_;
     if (!Host_.Dialogs().ChooseColor(color))
         return;
@@ -676,6 +720,7 @@ void TfrmNote::TakeFileText(const std::string& path) {
 }
 
 void TfrmNote::pmImportTextFileClick() {
+    const TFocusBack focusBack(*this);
     TFileDialogOptions& dialog = Host_.ImportDialog();
     dialog.InitialDir = Host_.LastImportDir();
     const std::string path = Host_.Dialogs().OpenFile(dialog);
@@ -686,6 +731,7 @@ void TfrmNote::pmImportTextFileClick() {
 }
 
 void TfrmNote::pmExportTextFileClick() {
+    const TFocusBack focusBack(*this);
     TFileDialogOptions& dialog = Host_.ExportDialog();
     dialog.InitialDir = Host_.LastExportDir();
     const std::string path = Host_.Dialogs().SaveFile(dialog);

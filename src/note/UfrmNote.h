@@ -113,7 +113,7 @@ public:
     ~TfrmNote() override;
 
     int32_t NoteId() const { return NoteId_; }
-    void SetNoteId(int32_t id) { NoteId_ = id; }
+    void SetNoteId(int32_t id);
 
     // The body text with CR LF between lines, as the note file holds it.
     std::string Text() const;
@@ -131,7 +131,7 @@ public:
     bool IsOnTop() const { return IsOnTop_; }
     bool IsModified() const { return IsModified_; }
     bool IsSystemNote() const { return IsSystemNote_; }
-    void SetSystemNote(bool systemNote) { IsSystemNote_ = systemNote; }
+    void SetSystemNote(bool systemNote);
     bool IsChat() const { return IsChat_; }
     int RestoreWidth() const { return RestoreWidth_; }
     int RestoreHeight() const { return RestoreHeight_; }
@@ -160,6 +160,10 @@ public:
 
     // The title as drawn: the template with the note number, "System " for a system note.
     QString TitleText() const;
+    // In front, active, and typing goes into the body.
+    void TakeFocus();
+    // Window switchers and screen readers tell the notes apart by their title text.
+    void UpdateWindowTitle();
     void pbPaint();
     void pbSizePaint();
     // Draws the title bar or the grip as it looks now, onto any painter.

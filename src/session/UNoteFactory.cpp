@@ -23,7 +23,6 @@ TfrmNote* TNoteFactory::CreateNoteWindow(const std::string& text, int32_t left, 
     const TAppSettings& settings = Session_.Settings();
     auto note = std::make_unique<TfrmNote>(Session_);
     note->SetNoteId(Session_.NoteNumbers().NextNoteId());
-    note->setWindowTitle(QString());
     note->SetText(text);
     if (color == -1)
         color = settings.RandomColor ? RandomColor() : DefaultNoteColor;
@@ -36,6 +35,9 @@ TfrmNote* TNoteFactory::CreateNoteWindow(const std::string& text, int32_t left, 
     note->SetSystemNote(false);
     note->SetReadOnly(readOnly);
     note->SetStayOnTop(onTop);
+    // A note that arrives or opens never takes the focus from what the user is doing; the
+    // new-note command gives it to its note itself.
+    note->setAttribute(Qt::WA_ShowWithoutActivating);
     note->show();
     TfrmNote& registered = *note.release(); // the session keeps it from here on
     Session_.RegisterNote(registered);

@@ -368,7 +368,11 @@ void TNotesSession::ChooseTrayIcon() {
 // ---- commands over the notes ------------------------------------------------------------------
 
 void TNotesSession::CreateNewNoteCommand() {
-    Run([this] { Factory_.CreateNewNote(""); });
+    // What the user types next belongs in the note just asked for.
+    Run([this] {
+        if (TfrmNote* note = Factory_.CreateNewNote(""))
+            note->TakeFocus();
+    });
 }
 
 TSnapSettings TNotesSession::SnapSettings() const {

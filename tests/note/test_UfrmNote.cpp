@@ -813,3 +813,19 @@ TEST_F(NoteWindow, DeleteKeepsAnOlderDeletedFileOfTheSameNumber) {
 }
 
 } // namespace
+
+namespace {
+
+// Window switchers and screen readers tell notes apart by their window titles.
+TEST_F(NoteWindow, WindowTitleIsTheTitleText) {
+    EXPECT_EQ(note->windowTitle(), note->TitleText());
+    EXPECT_TRUE(note->windowTitle().contains(QStringLiteral("5")))
+        << note->windowTitle().toStdString();
+    host.Title = "Memo $id$";
+    note->pbPaint(); // as every note is repainted when the setting changes
+    EXPECT_EQ(note->windowTitle(), QStringLiteral("Memo 5"));
+    note->SetNoteId(7);
+    EXPECT_EQ(note->windowTitle(), QStringLiteral("Memo 7"));
+}
+
+} // namespace

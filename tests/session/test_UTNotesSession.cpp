@@ -1,10 +1,13 @@
 #include "SessionRun.h"
 
+#include "net/Udm.h"
+
 #include "session/UNotesList.h"
 #include "storage/UConvert.h"
 #include "storage/UFileUtil.h"
 #include "storage/UNoteFiles.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <sys/stat.h>
@@ -344,6 +347,41 @@ TEST(Undelete, FilterComesBackAfterCancelAndAfterAnError) {
     run.Undelete(run.Deleted(live->NoteId()));
     EXPECT_EQ(run.Prompt.Errors.size(), 1u);
     EXPECT_EQ(run.Session.Notes().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- focus ------------------------------------------------------------------------------------
+
+bool HasFocus(const TfrmNote* note) {
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    return note != nullptr && QApplication::activeWindow() == note && focus != nullptr &&
+           note->isAncestorOf(focus);
+}
+
+TEST(Focus, ANewNoteTakesItAReceivedOneDoesNotAndADialogGivesItBack) {
+    SessionRun run;
+    ASSERT_TRUE(run.started);
+    run.Session.CreateNewNoteCommand();
+    ASSERT_EQ(run.Session.Notes().size(), 1u);
+    TfrmNote* mine = run.Session.Notes().back();
+    EXPECT_TRUE(HasFocus(mine)) << "typing goes into the note just made";
+
+    ASSERT_TRUE(run.Network.dm().ReceiveQueue.EnqueueMessage({"", "from a colleague"}));
+    run.Network.timQueueTimer();
+    ASSERT_EQ(run.Session.Notes().size(), 2u);
+    TfrmNote* received = run.Session.Notes().back();
+    // The offscreen platform activates every window it shows; a window system is asked not to.
+    EXPECT_TRUE(received->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    received->TakeFocus();
+    ASSERT_TRUE(HasFocus(received));
+    run.Dialogs.Colors = {0x123456};
+    mine->pmBackgroundColorClick(); // the colour dialog, opened from the first note
+    EXPECT_TRUE(HasFocus(mine)) << "after the dialog the focus is back in its note";
 }
 
 } // namespace
