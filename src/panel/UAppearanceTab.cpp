@@ -64,6 +64,10 @@ TAppearanceTab::TAppearanceTab(TNotesSession& session)
                                 [&session] { session.GradientFromNotes(); }),
                          2, 1, Qt::AlignRight | Qt::AlignTop);
     gradients->setColumnStretch(0, 1);
+    // The strip is as wide as the panel allows: narrow side margins keep all of its columns
+    // inside the group.
+    const QMargins margins = gradients->contentsMargins();
+    gradients->setContentsMargins(3, margins.top(), 3, margins.bottom());
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);

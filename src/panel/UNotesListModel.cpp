@@ -77,13 +77,12 @@ void TNotesListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect textRect = option.rect.adjusted(2, 0, 0, 0);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.backgroundColor = ToQColor(note->NoteColor());
-        const QWidget* widget = option.widget;
-        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    // The entry keeps its note's colours when selected, and the Fusion style draws no focus
+    // frame: the selected entry gets a dotted frame in its text colour.
+    if (option.state & QStyle::State_Selected) {
+        painter->setPen(QPen(ToQColor(note->FontColor()), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
     painter->restore();
 }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QListView>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,12 @@ TEST(Appearance, PreviewStrip) {
     ASSERT_TRUE(run.started);
     TfrmMain& main = run.Main();
     ASSERT_EQ(Child<QWidget>(main, "pbGradient")->size(), QSize(375, 35));
+    // every column on the screen: nothing of it lies under its frame or outside its group
+    Child<QTabWidget>(main, "pcMain")->setCurrentWidget(Child<QWidget>(main, "tabAppearance"));
+    main.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Child<QWidget>(main, "pbGradient")->visibleRegion().boundingRect(),
+              QRect(0, 0, 375, 35));
     run.Session().SetGradient(0, White);
     // the widget's own paint, as the screen would get it
     const QImage strip = Child<QWidget>(main, "pbGradient")->grab().toImage();

@@ -7,6 +7,7 @@
 #include "storage/UNoteFiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -75,6 +77,40 @@ TEST(NotesList, EntriesInOpeningOrderWithTheirKindAndNumber) {
     EXPECT_EQ(run.Session().Notes().back(), plain);
     // every listed note has a record
     EXPECT_NE(run.Session().Store().Get(plain->NoteId()), nullptr);
+}
+
+// A click marks the entry it selects, although the entry keeps its note's colours.
+TEST(NotesList, TheClickedEntryIsMarked) {
+    NotesRun run;
+    ASSERT_TRUE(run.started);
+    TfrmNote* first = run.AddText("a");
+    TfrmNote* second = run.AddText("b");
+    ASSERT_TRUE(first && second);
+    for (TfrmNote* note : {first, second}) {
+        note->SetNoteColor(0xFFFFFF);
+        note->SetBodyFont("DejaVu Sans", 10, 0x000000);
+    }
+    TfrmMain& main = run.Main();
+    Child<QTabWidget>(main, "pcMain")->setCurrentWidget(Child<QWidget>(main, "tabNotes"));
+    QListView* list = Child<QListView>(main, "lbNotes");
+    const QRect clicked = list->visualRect(list->model()->index(1, 0));
+    const QRect other = list->visualRect(list->model()->index(0, 0));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, clicked.center(), list->viewport()->mapToGlobal(clicked.center()),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+    ASSERT_EQ(list->currentIndex().row(), 1);
+    const QImage image = list->viewport()->grab().toImage();
+    // dark pixels on the entry's edge: its frame (the text lies well inside)
+    const auto darkOnLeftEdge = [&image](const QRect& entry) {
+        int dark = 0;
+        for (int y = entry.top(); y <= entry.bottom(); ++y)
+            dark += image.pixelColor(entry.left(), y).lightness() < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkOnLeftEdge(clicked), 3);
+    EXPECT_EQ(darkOnLeftEdge(other), 0);
 }
 
 TEST(NotesList, EntriesAreDrawnInTheirNotesColours) {
