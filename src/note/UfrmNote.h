@@ -162,8 +162,6 @@ public:
     QString TitleText() const;
     // In front, active, and typing goes into the body.
     void TakeFocus();
-    // Window switchers and screen readers tell the notes apart by their title text.
-    void UpdateWindowTitle();
     void pbPaint();
     void pbSizePaint();
     // Draws the title bar or the grip as it looks now, onto any painter.
@@ -227,6 +225,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Window switchers and screen readers tell the notes apart by their title text.
+    void UpdateWindowTitle();
     void BuildMenu();
     // Snaps against the other notes, the screens and the grid as the control panel says.
     TSnapTargets SnapTargets(const TSnapSettings& settings);

@@ -18,14 +18,10 @@ TNetworkTab::TNetworkTab(TNotesSession& session, TNetworkService& network) {
     TLiveSettings& live = session.Live();
     const auto check = [&live](const char* name, const QString& caption,
                                bool TAppSettings::*field) {
-        auto* box = Named<QCheckBox>(name, caption);
-        BindCheckBox(*box, live, field);
-        return box;
+        return BoundCheckBox(name, caption, live, field);
     };
     const auto edit = [&live](const char* name, std::string TAppSettings::*field) {
-        auto* line = Named<QLineEdit>(name);
-        BindLineEdit(*line, live, field);
-        return line;
+        return BoundLineEdit(name, live, field);
     };
 
     auto* gbIdentity = Named<QGroupBox>("gbIdentity", QStringLiteral(" 监听端口标识 "), this);

@@ -21,9 +21,7 @@ TOptionsTab::TOptionsTab(TNotesSession& session)
     TLiveSettings& live = session.Live();
     const auto check = [&live](const char* name, const QString& caption,
                                bool TAppSettings::*field) {
-        auto* box = Named<QCheckBox>(name, caption);
-        BindCheckBox(*box, live, field);
-        return box;
+        return BoundCheckBox(name, caption, live, field);
     };
     const auto group = [this](const char* name, const QString& caption) {
         return Named<QGroupBox>(name, caption, this);
@@ -36,8 +34,7 @@ TOptionsTab::TOptionsTab(TNotesSession& session)
     QGroupBox* gbApplication = group("gbApplication", QStringLiteral(" 应用程序设置 "));
     auto* application = new QVBoxLayout(gbApplication);
     tight(application);
-    auto* edtNotesTitle = Named<QLineEdit>("edtNotesTitle");
-    BindLineEdit(*edtNotesTitle, live, &TAppSettings::NotesTitle);
+    QLineEdit* edtNotesTitle = BoundLineEdit("edtNotesTitle", live, &TAppSettings::NotesTitle);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new QLabel(QStringLiteral("Notes标题:"), gbApplication));
     titleRow->addWidget(edtNotesTitle, 1);

@@ -17,12 +17,7 @@ TTray::TTray(TfrmMain& panel, TNotesSession& session)
       TrayIcon_(Named<QSystemTrayIcon>("TrayIcon", this)) {
     const auto item = [this](const char* name, const QString& caption,
                              std::function<void()> command, const QKeySequence& key = {}) {
-        QAction* action = pmTray_->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        if (command)
-            connect(action, &QAction::triggered, this, [this, command] { Session_.Run(command); });
-        return action;
+        return AddCommandItem(*pmTray_, name, caption, Session_, std::move(command), key);
     };
     QAction* pmAppLabel = item("pmAppLabel", QStringLiteral("Vorn v2.04b"), {});
     pmAppLabel->setEnabled(false);

@@ -111,12 +111,7 @@ TfrmMain::~TfrmMain() = default;
 
 QAction* TfrmMain::AddCommand(QMenu* menu, const char* name, const QString& caption,
                               std::function<void()> command, const QKeySequence& key) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(key);
-    if (command)
-        connect(action, &QAction::triggered, this, [this, command] { Session_.Run(command); });
-    return action;
+    return AddCommandItem(*menu, name, caption, Session_, std::move(command), key);
 }
 
 void TfrmMain::BuildMenus() {

@@ -8,8 +8,12 @@ void TFailures::Attempt(const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception& error) {
-        Text_ += (Text_.empty() ? "" : "\n") + std::string(error.what());
+        Add(error.what());
     }
+}
+
+void TFailures::Add(const std::string& error) {
+    Text_ += (Text_.empty() ? "" : "\n") + error;
 }
 
 void TFailures::Raise() const {

@@ -9,6 +9,8 @@
 class TFailures {
 public:
     void Attempt(const std::function<void()>& step);
+    // A failure known without running anything.
+    void Add(const std::string& error);
     // Raises when any step failed.
     void Raise() const;
 

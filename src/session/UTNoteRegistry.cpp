@@ -6,7 +6,6 @@
 #include "storage/UConvert.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 bool TNoteRegistry::Contains(const TfrmNote& note) const {

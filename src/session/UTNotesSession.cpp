@@ -252,7 +252,7 @@ void TNotesSession::SaveModifiedNotes() {
         if (writes[i].Error.empty())
             notes[i]->SetModified(false);
         else
-            failures.Attempt([&] { throw Exception(writes[i].Error); });
+            failures.Add(writes[i].Error);
     }
     failures.Raise();
 }

@@ -58,18 +58,23 @@ grep -q '^sIdentity=tester' "$home/vorn.ini" || { echo "the settings were not sa
 [ "$fail" = 0 ] && echo "typed text, place and settings survived SIGTERM"
 [ "$fail" = 0 ] || exit 1
 
+# restart <log> <text>: the program again, once its panel is up the text typed into the note.
+restart() {
+    VORN_HOME="$home" XDG_CONFIG_HOME="$work/config" USERNAME=tester "$vorn" >"$1" 2>&1 &
+    vornpid=$!
+    pids+=($vornpid)
+    poll 20 eval '[ -n "$(xdotool search --onlyvisible --name "^Vorn v2.04b$" 2>/dev/null)" ]' ||
+        { echo "the program started again showed no panel"; cat "$1"; exit 1; }
+    sleep 1
+    xdotool mousemove 105 121 click 1
+    sleep 0.3
+    xdotool type --delay 20 "$2"
+}
+
 # Again with a note file that cannot be written and the panel on the screen: the failure goes
 # to standard error (nobody may be there to close a box), and the program still ends in 5 s.
-VORN_HOME="$home" XDG_CONFIG_HOME="$work/config" USERNAME=tester "$vorn" >"$work/vorn2.log" 2>&1 &
-vornpid=$!
-pids+=($vornpid)
-poll 20 eval '[ -n "$(xdotool search --onlyvisible --name "^Vorn v2.04b$" 2>/dev/null)" ]' ||
-    { echo "the second start showed no panel"; cat "$work/vorn2.log"; exit 1; }
-sleep 1
 chmod 444 "$home/vornnotes/vornnote0001.txt"
-xdotool mousemove 105 121 click 1
-sleep 0.3
-xdotool type --delay 20 "More. "
+restart "$work/vorn2.log" "More. "
 sleep 0.3
 kill -TERM "$vornpid"
 poll 5 eval '! kill -0 "$vornpid" 2>/dev/null' ||
@@ -80,15 +85,7 @@ echo "a failing save at SIGTERM was reported on standard error and the program e
 
 # Typing, then SIGKILL three seconds later: no save command ran, autosave alone kept the text.
 chmod 644 "$home/vornnotes/vornnote0001.txt"
-VORN_HOME="$home" XDG_CONFIG_HOME="$work/config" USERNAME=tester "$vorn" >"$work/vorn3.log" 2>&1 &
-vornpid=$!
-pids+=($vornpid)
-poll 20 eval '[ -n "$(xdotool search --onlyvisible --name "^Vorn v2.04b$" 2>/dev/null)" ]' ||
-    { echo "the third start showed no panel"; cat "$work/vorn3.log"; exit 1; }
-sleep 1
-xdotool mousemove 105 121 click 1
-sleep 0.3
-xdotool type --delay 20 "Kept by autosave. "
+restart "$work/vorn3.log" "Kept by autosave. "
 sleep 3
 kill -KILL "$vornpid"
 grep -q "Kept by autosave. " "$home/vornnotes/vornnote0001.txt" ||

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -32,17 +29,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The number of a process that has ended.
-std::string GonePid() {
-    char name[] = "/bin/true";
-    char* argv[] = {name, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, name, nullptr, nullptr, argv, environ) != 0)
-        return "999999999";
-    ::waitpid(pid, nullptr, 0);
-    return std::to_string(pid);
 }
 
 TEST(SpoolNames, NumbersAndNames) {
@@ -179,7 +165,7 @@ TEST(ReceiveQueue, TakesInWhatAFormerRunLeft) {
     for (const uint64_t number : {10u, 3u, 7u})
         WriteFixture(spool + SpoolFileName(number),
                      "x\r\nmessage " + std::to_string(number) + "\r\n");
-    const std::string stale = SpoolFileName(11) + ".tmp" + GonePid() + "-0";
+    const std::string stale = SpoolFileName(11) + ".tmp" + EndedProcessId() + "-0";
     WriteFixture(spool + stale, "x\r\nhalf a mess");
     WriteFixture(spool + "notes.txt", "a file of the user's");
     std::filesystem::create_directory(spool + SpoolFileName(12)); // no file

@@ -4,9 +4,6 @@
 #include "net/Udm.h"
 #include "session/UNoteFactory.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -36,17 +33,6 @@ struct ReceiveRun : SessionRun {
         return nullptr;
     }
 };
-
-// The number of a process that has ended.
-std::string GonePid() {
-    char name[] = "/bin/true";
-    char* argv[] = {name, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, name, nullptr, nullptr, argv, environ) != 0)
-        return "999999999";
-    ::waitpid(pid, nullptr, 0);
-    return std::to_string(pid);
-}
 
 TEST(Receive, EveryWaitingMessageBecomesAReadOnlyNoteOldestFirst) {
     ReceiveRun run;
@@ -111,7 +97,7 @@ TEST(Receive, MessagesLeftInTheSpoolBecomeNotesAtStart) {
     std::filesystem::create_directory(run.Spool());
     WriteFixture(run.Spool() + SpoolFileName(9), "{210,140,255,\"DejaVu Sans\",10,0}\r\nlater\r\n");
     WriteFixture(run.Spool() + SpoolFileName(4), "\r\nearlier\r\n");
-    const std::string stale = SpoolFileName(10) + ".tmp" + GonePid() + "-0";
+    const std::string stale = SpoolFileName(10) + ".tmp" + EndedProcessId() + "-0";
     WriteFixture(run.Spool() + stale, "\r\nhalf");
     const size_t before = run.Session.Notes().size();
     run.Network.Start();

@@ -12,7 +12,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -101,12 +100,7 @@ TEST(AtomicWrite, ManyFilesAtOnceReportEachFailureAlone) {
 // The temporaries of a killed process go; those of running ones (this one, init) and of files
 // the caller does not own stay, as does anything else with a similar name.
 TEST(AtomicWrite, StaleTemporariesOfGoneProcessesAreRemoved) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    const std::string gone = std::to_string(child);
+    const std::string gone = EndedProcessId();
     const std::string self = std::to_string(::getpid());
 
     TempFolder folder;
@@ -235,12 +229,7 @@ TEST(AtomicWrite, ALoopOfLinksFailsAndChangesNothing) {
 // A linked file's temporaries lie beside its target; start-up's sweep of our folder finds them
 // there, and leaves the temporaries of other files in that folder alone.
 TEST(AtomicWrite, StaleTemporariesBesideALinksTargetAreRemoved) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    const std::string gone = std::to_string(child);
+    const std::string gone = EndedProcessId();
 
     TempFolder ours;
     TempFolder synced;
@@ -252,8 +241,9 @@ TEST(AtomicWrite, StaleTemporariesBesideALinksTargetAreRemoved) {
     RemoveStaleTemporaries(ours.Path(), [](const std::string& name) { return name == "a.txt"; });
     QStringList left = FilesIn(synced.Path());
     left.sort();
-    EXPECT_EQ(left, (QStringList{QStringLiteral("other.txt.tmp%1-0").arg(child),
-                                 QStringLiteral("real.txt")}));
+    EXPECT_EQ(left,
+              (QStringList{QStringLiteral("other.txt.tmp%1-0").arg(QString::fromStdString(gone)),
+                           QStringLiteral("real.txt")}));
 }
 
 // Reading refuses what is no regular file at once; a FIFO with no writer would block forever.

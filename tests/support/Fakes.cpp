@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -93,6 +97,16 @@ void WriteFixture(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
+}
+
+std::string EndedProcessId() {
+    char name[] = "/bin/true";
+    char* argv[] = {name, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, name, nullptr, nullptr, argv, environ) != 0)
+        return "999999999";
+    ::waitpid(pid, nullptr, 0);
+    return std::to_string(pid);
 }
 
 std::string ReadFixture(const std::string& path) {

@@ -98,6 +98,10 @@ private:
 void WriteFixture(const std::string& path, const std::string& bytes);
 std::string ReadFixture(const std::string& path);
 
+// The number of a process that has ended, as in the names of the temporaries a killed write
+// leaves.
+std::string EndedProcessId();
+
 // Sets or removes environment variables for one test and puts the old values back.
 class EnvironmentGuard {
 public:
