@@ -6,6 +6,7 @@
 #include "platform/UMappedProbe.h"
 #include "platform/UProduct.h"
 #include "platform/UQtDialogs.h"
+#include "platform/UQtLanguage.h"
 #include "platform/UQtPlatform.h"
 #include "platform/USessionEnd.h"
 #include "platform/USingleInstance.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     // Ties the windows to the installed menu entry, and so to its icon.
     QApplication::setDesktopFileName(QString::fromLatin1(ProductIconName));
     QApplication::setQuitOnLastWindowClosed(false); // the notes and the tray keep it running
+    InstallTranslations(ProgramTranslationsFolder());
     InstallMappedProbe();
     Randomize();
 
@@ -52,8 +54,11 @@ int main(int argc, char* argv[]) {
     TSingleInstance instance(appFolder);
     if (!instance.Acquire()) {
         if (!instance.HandOver())
-            prompt.ShowMessage("Vorn is already running with the notes in \"" + appFolder + "\" (" +
-                               instance.Holder() + ").");
+            prompt.ShowMessage(QCoreApplication::translate(
+                                   "main", "Vorn is already running with the notes in \"%1\" (%2).")
+                                   .arg(QString::fromStdString(appFolder),
+                                        QString::fromStdString(instance.Holder()))
+                                   .toStdString());
         return EXIT_SUCCESS;
     }
 

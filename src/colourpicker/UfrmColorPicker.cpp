@@ -125,7 +125,7 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmColorPicker"));
-    setWindowTitle(Text("颜色选择器"));
+    setWindowTitle(tr("颜色选择器"));
     setFixedSize(609, 266);
     BuildControls();
     SetCurrentColor(0);
@@ -135,7 +135,7 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent)
     Ready_ = BeginPlaneBuffer(Pad_);
     if (!Ready_) {
         QMessageBox::critical(this, windowTitle(),
-                              Text("Color Picker cannot initialize off-screen buffers"));
+                              tr("Color Picker cannot initialize off-screen buffers"));
         return;
     }
     BuildSwatches();
@@ -189,11 +189,11 @@ void TfrmColorPicker::BuildControls() {
     });
     connect(pbZ, &TPaintBox::Released, this, [this] { DraggingStrip_ = false; });
 
-    Label4 = label("Label4", QStringLiteral("ColorXXX"), 312, 4);
+    Label4 = label("Label4", tr("ColorXXX"), 312, 4);
     pnlSelectedColor = new TColorPanel(this, -1);
     pnlSelectedColor->setObjectName(QStringLiteral("pnlSelectedColor"));
     pnlSelectedColor->setGeometry(308, 20, 64, 32);
-    Label5 = label("Label5", QStringLiteral("Web Color"), 376, 4);
+    Label5 = label("Label5", tr("Web Color"), 376, 4);
     pnlWebColor = new TColorPanel(this, -1);
     pnlWebColor->setObjectName(QStringLiteral("pnlWebColor"));
     pnlWebColor->setGeometry(372, 20, 64, 32);
@@ -224,22 +224,22 @@ void TfrmColorPicker::BuildControls() {
     }
     rbModes[0]->setChecked(true);
 
-    Label6 = label("Label6", Text("十六进制 #"), 312, 213);
+    Label6 = label("Label6", tr("十六进制 #"), 312, 213);
     edtHex = new QLineEdit(QStringLiteral("000000"), this);
     edtHex->setObjectName(QStringLiteral("edtHex"));
     edtHex->setMaxLength(6);
     edtHex->setGeometry(376, 210, 60, 21);
     connect(edtHex, &QLineEdit::textChanged, this, &TfrmColorPicker::OnHexChanged);
 
-    label("Label7", Text("基本颜色"), 448, 4);
-    label("Label8", Text("自定义的颜色"), 448, 144);
-    auto* hint = new QLabel(Text("左键单击选择，右键单击选择无颜色覆盖"), this);
+    label("Label7", tr("基本颜色"), 448, 4);
+    label("Label8", tr("自定义的颜色"), 448, 144);
+    auto* hint = new QLabel(tr("左键单击选择，右键单击选择无颜色覆盖"), this);
     hint->setObjectName(QStringLiteral("Label9"));
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     hint->setGeometry(448, 200, 153, 33);
 
-    btnDefineCustomColor = new QPushButton(Text("定义自定义的颜色"), this);
+    btnDefineCustomColor = new QPushButton(tr("定义自定义的颜色"), this);
     btnDefineCustomColor->setObjectName(QStringLiteral("btnDefineCustomColor"));
     btnDefineCustomColor->setGeometry(312, 237, 121, 25);
     btnDefineCustomColor->setAutoDefault(false);
@@ -247,12 +247,12 @@ void TfrmColorPicker::BuildControls() {
             &TfrmColorPicker::OnDefineCustomColor);
 
     // Escape rejects a QDialog by itself; Enter goes to the default button.
-    btnCancel = new QPushButton(Text("取消"), this);
+    btnCancel = new QPushButton(tr("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(448, 237, 75, 25);
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    btnOk = new QPushButton(Text("确定"), this);
+    btnOk = new QPushButton(tr("确定"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(528, 237, 75, 25);
     btnOk->setDefault(true);

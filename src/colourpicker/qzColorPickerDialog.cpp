@@ -66,7 +66,7 @@ TqzColorPickerDialog ProgramColorDialog(QWidget* owner) {
     TqzColorPickerDialog dialog(owner);
     dialog.Color = 0;
     dialog.ColorMode = TColorMode::cm_Hue;
-    dialog.Title = "1.02 颜色选择器";
+    dialog.Title = "1.02 " + TfrmColorPicker::tr("颜色选择器").toStdString();
     return dialog;
 }
 

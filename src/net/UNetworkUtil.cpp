@@ -1,5 +1,6 @@
 #include "net/UNetworkUtil.h"
 
+#include "platform/ULanguage.h"
 #include "storage/UConvert.h"
 #include "storage/qzStringTokenizer.h"
 
@@ -71,8 +72,9 @@ std::string ExtractBracketed(std::string_view text) {
 }
 
 std::string InvalidAddressMessage() {
-    return "Invalid Address! Please use one of the following address types:\r\n"
-           "- hostname (e.g. mypc or 192.168.1.20)\r\n"
-           "- hostname:port (e.g. anna@mypc:25)\r\n"
-           "- username@hostname:port (e.g. anna@mypc:1784)\r\n";
+    return Translate("TNetworkUtil",
+                     "Invalid Address! Please use one of the following address types:\r\n"
+                     "- hostname (e.g. mypc or 192.168.1.20)\r\n"
+                     "- hostname:port (e.g. anna@mypc:25)\r\n"
+                     "- username@hostname:port (e.g. anna@mypc:1784)\r\n");
 }

@@ -1,5 +1,6 @@
 #include "net/USmtpClient.h"
 
+#include "platform/ULanguage.h"
 #include <QTcpSocket>
 
 #include <utility>
@@ -34,9 +35,10 @@ void TSmtpClient::Send(const TSmtpSendRequest& request) {
     if (Dialogue_.Finished())
         refusal = Dialogue_.Error();
     else if (Host_.empty())
-        refusal = "No computer name or address to send to";
+        refusal = Translate("TSmtpClient", "No computer name or address to send to");
     else if (Port_ < 1 || Port_ > 65535)
-        refusal = "Invalid port number: " + std::to_string(Port_);
+        refusal = FormatText(Translate("TSmtpClient", "Invalid port number: %1"),
+                             {std::to_string(Port_)});
     if (!refusal.empty()) {
         const uint64_t generation = Generation_;
         QTimer::singleShot(0, this, [this, generation, refusal] {
@@ -53,7 +55,7 @@ void TSmtpClient::Send(const TSmtpSendRequest& request) {
 
 void TSmtpClient::Cancel() {
     if (Busy_)
-        Finish(false, CancelledText, Connected_);
+        Finish(false, Translate("TSmtpClient", CancelledText), Connected_);
 }
 
 void TSmtpClient::OnConnected() {
@@ -90,7 +92,7 @@ void TSmtpClient::OnSocketError() {
             return;
     }
     std::string error = Socket_->error() == QAbstractSocket::UnknownSocketError
-                            ? std::string("The peer closed the connection")
+                            ? Translate("TSmtpClient", "The peer closed the connection")
                             : Socket_->errorString().toStdString();
     if (InSend_) {
         const uint64_t generation = Generation_;
@@ -107,9 +109,12 @@ void TSmtpClient::OnTimeout() {
     if (!Busy_)
         return;
     if (Connected_)
-        Finish(false, ReplyTimeoutText, true);
+        Finish(false, Translate("TSmtpClient", ReplyTimeoutText), true);
     else
-        Finish(false, "Timed out connecting to " + Host_ + ":" + std::to_string(Port_), false);
+        Finish(false,
+               FormatText(Translate("TSmtpClient", "Timed out connecting to %1:%2"),
+                          {Host_, std::to_string(Port_)}),
+               false);
 }
 
 void TSmtpClient::Transmit(const std::string& bytes) {

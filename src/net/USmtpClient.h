@@ -45,8 +45,10 @@ public:
     void Cancel();
     bool Busy() const { return Busy_; }
 
-    static constexpr const char* CancelledText = "Sending was cancelled";
-    static constexpr const char* ReplyTimeoutText = "Timed out waiting for the peer's answer";
+    static constexpr const char* CancelledText =
+        QT_TRANSLATE_NOOP("TSmtpClient", "Sending was cancelled");
+    static constexpr const char* ReplyTimeoutText =
+        QT_TRANSLATE_NOOP("TSmtpClient", "Timed out waiting for the peer's answer");
 
     int ConnectTimeoutMs = 10000; // host lookup and connection
     int ReplyTimeoutMs = 30000;   // each reply of the peer

@@ -1,6 +1,7 @@
 #include "net/USmtpClientDialogue.h"
 
 #include "net/UNetworkUtil.h"
+#include "platform/ULanguage.h"
 
 #include <utility>
 
@@ -42,7 +43,9 @@ TSmtpClientDialogue::TSmtpClientDialogue(std::string heloName, std::string envel
     // A line break in a command would let the text after it pass as a command of its own.
     if (HasControl(HeloName_) || HasControl(EnvelopeFrom_) || HasControl(EnvelopeTo_)) {
         State_ = TState::Failed;
-        Error_ = "The sender, the recipient or the computer name holds a control character";
+        Error_ =
+            Translate("TSmtpClientDialogue",
+                      "The sender, the recipient or the computer name holds a control character");
     }
 }
 
@@ -85,8 +88,9 @@ void TSmtpClientDialogue::TakeLine(std::string_view line, bool complete) {
         addText(line);
         if (!wellFormed) {
             // The error box must say something even when the peer said nothing.
-            Fail(ReplyText_.empty() ? std::string("The peer's answer is not an SMTP reply")
-                                    : ReplyText_);
+            Fail(ReplyText_.empty()
+                     ? Translate("TSmtpClientDialogue", "The peer's answer is not an SMTP reply")
+                     : ReplyText_);
             return;
         }
         const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');

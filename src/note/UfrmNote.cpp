@@ -404,7 +404,7 @@ void TfrmNote::BuildMenu() {
     // The keys are the note's own (FormKeyUp); the menu only shows them, after a tab.
     const auto entry = [this](QMenu* menu, const char* name, const char* caption, const char* key,
                               void (TfrmNote::*command)()) {
-        QString text = QString::fromUtf8(caption);
+        QString text = tr(caption);
         if (*key != '\0')
             text += QLatin1Char('\t') + QString::fromLatin1(key);
         QAction* action = menu->addAction(text);
@@ -413,43 +413,50 @@ void TfrmNote::BuildMenu() {
                 [this, command] { Host_.RunCommand([&] { (this->*command)(); }); });
         return action;
     };
-    entry(pm_, "pmControlPanel", "&控制面板", "F2", &TfrmNote::pmControlPanelClick);
+    entry(pm_, "pmControlPanel", QT_TR_NOOP("&控制面板"), "F2", &TfrmNote::pmControlPanelClick);
     pm_->addSeparator();
-    entry(pm_, "pmSaveVornNote", "保存这个VornNote", "Ctrl+S", &TfrmNote::pmSaveVornNoteClick);
-    entry(pm_, "pmSendNoteOverNetwork", "通过网络发送这个 Vorn-Note (&S)...", "F5",
+    entry(pm_, "pmSaveVornNote", QT_TR_NOOP("保存这个VornNote"), "Ctrl+S",
+          &TfrmNote::pmSaveVornNoteClick);
+    entry(pm_, "pmSendNoteOverNetwork", QT_TR_NOOP("通过网络发送这个 Vorn-Note (&S)..."), "F5",
           &TfrmNote::pmSendNoteOverNetworkClick);
     pm_->addSeparator();
-    QMenu* appearance = pm_->addMenu(QStringLiteral("外观（颜色＆字体）(&&A)"));
+    QMenu* appearance = pm_->addMenu(tr("外观（颜色＆字体）(&&A)"));
     appearance->setObjectName(QStringLiteral("pmAppearance"));
-    entry(appearance, "pmBackgroundColor", "背景颜色(&B)", "F9", &TfrmNote::pmBackgroundColorClick);
-    entry(appearance, "pmNewRandomColor", "新的随机颜色(&R)", "F10",
+    entry(appearance, "pmBackgroundColor", QT_TR_NOOP("背景颜色(&B)"), "F9",
+          &TfrmNote::pmBackgroundColorClick);
+    entry(appearance, "pmNewRandomColor", QT_TR_NOOP("新的随机颜色(&R)"), "F10",
           &TfrmNote::pmNewRandomColorClick);
     appearance->addSeparator();
-    entry(appearance, "pmFont", "字体(&F)", "Ctrl+F11", &TfrmNote::pmFontClick);
-    entry(appearance, "pmFontColor", "字体颜色(&O)", "F11", &TfrmNote::pmFontColorClick);
-    entry(appearance, "pmNewRandomFontColor", "新的随机字体颜色(&N)", "F12",
+    entry(appearance, "pmFont", QT_TR_NOOP("字体(&F)"), "Ctrl+F11", &TfrmNote::pmFontClick);
+    entry(appearance, "pmFontColor", QT_TR_NOOP("字体颜色(&O)"), "F11",
+          &TfrmNote::pmFontColorClick);
+    entry(appearance, "pmNewRandomFontColor", QT_TR_NOOP("新的随机字体颜色(&N)"), "F12",
           &TfrmNote::pmNewRandomFontColorClick);
     pm_->addSeparator();
-    entry(pm_, "pmImportTextFile", "导入文本文件(&I)", "", &TfrmNote::pmImportTextFileClick);
-    entry(pm_, "pmExportTextFile", "导出文本文件(&E)", "", &TfrmNote::pmExportTextFileClick);
-    entry(pm_, "cmOpeninDefaultTextEditor", "打开默认的文本编辑器(&O)", "",
+    entry(pm_, "pmImportTextFile", QT_TR_NOOP("导入文本文件(&I)"), "",
+          &TfrmNote::pmImportTextFileClick);
+    entry(pm_, "pmExportTextFile", QT_TR_NOOP("导出文本文件(&E)"), "",
+          &TfrmNote::pmExportTextFileClick);
+    entry(pm_, "cmOpeninDefaultTextEditor", QT_TR_NOOP("打开默认的文本编辑器(&O)"), "",
           &TfrmNote::cmOpeninDefaultTextEditorClick);
     pm_->addSeparator();
-    entry(pm_, "pmNewVornNote", "新建 Vorn-Note(&N)", "F4", &TfrmNote::pmNewVornNoteClick);
+    entry(pm_, "pmNewVornNote", QT_TR_NOOP("新建 Vorn-Note(&N)"), "F4",
+          &TfrmNote::pmNewVornNoteClick);
     // Chats do not exist: the entry is there, hidden and disabled.
-    QAction* chat = pm_->addAction(QStringLiteral("&新建 Vorn-Chat\tF6"));
+    QAction* chat = pm_->addAction(tr("&新建 Vorn-Chat\tF6"));
     chat->setObjectName(QStringLiteral("pmNewVornChat"));
     chat->setVisible(false);
     chat->setEnabled(false);
-    entry(pm_, "pmDelete", "删除这个便笺(&D)", "Ctrl+F4", &TfrmNote::pmDeleteClick);
+    entry(pm_, "pmDelete", QT_TR_NOOP("删除这个便笺(&D)"), "Ctrl+F4", &TfrmNote::pmDeleteClick);
     pm_->addSeparator();
-    pmReadOnly_ = entry(pm_, "pmReadOnly", "只读(&R)", "", &TfrmNote::pmReadOnlyClick);
-    pmStayOnTop_ = entry(pm_, "pmStayOnTop", "保持在最前面(&T)", "", &TfrmNote::pmStayOnTopClick);
+    pmReadOnly_ = entry(pm_, "pmReadOnly", QT_TR_NOOP("只读(&R)"), "", &TfrmNote::pmReadOnlyClick);
+    pmStayOnTop_ =
+        entry(pm_, "pmStayOnTop", QT_TR_NOOP("保持在最前面(&T)"), "", &TfrmNote::pmStayOnTopClick);
     pmReadOnly_->setCheckable(true);
     pmStayOnTop_->setCheckable(true);
     pm_->addSeparator();
     // Queued: exiting destroys this window, which must not happen inside its own menu.
-    QAction* exit = pm_->addAction(QStringLiteral("退出应用(&X)..."));
+    QAction* exit = pm_->addAction(tr("退出应用(&X)..."));
     exit->setObjectName(QStringLiteral("pmExitApplication"));
     connect(exit, &QAction::triggered, this, &TfrmNote::pmExitApplicationClick,
             Qt::QueuedConnection);
@@ -643,10 +650,10 @@ void TfrmNote::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmNote::pmDeleteClick() {
-    std::string question = "Are you sure you want to delete this VornNote?";
+    QString question = tr("Are you sure you want to delete this VornNote?");
     if (IsReadOnly_)
-        question = "This is a Read-Only VornNote!\r\n" + question;
-    if ((Host_.ConfirmDeletes() || IsReadOnly_) && !Host_.Prompt().Confirm(question))
+        question = tr("This is a Read-Only VornNote!\r\n") + question;
+    if ((Host_.ConfirmDeletes() || IsReadOnly_) && !Host_.Prompt().Confirm(question.toStdString()))
         return;
     if (IsModified_)
         SaveText();
@@ -743,7 +750,7 @@ void TfrmNote::pmExportTextFileClick() {
 
 void TfrmNote::cmOpeninDefaultTextEditorClick() {
     if (!Host_.Desktop().OpenPath(NoteFileName(Host_.AppFolder(), NoteId_)))
-        Host_.Prompt().ShowMessage("Cannot open file in external editor");
+        Host_.Prompt().ShowMessage(tr("Cannot open file in external editor").toStdString());
 }
 
 void TfrmNote::pmNewVornNoteClick() {
@@ -767,8 +774,10 @@ void TfrmNote::FilesDropped(const std::vector<std::string>& paths) {
     if (paths.empty())
         return;
     if (IsReadOnly_) {
-        Host_.Prompt().ShowMessage("Warning! This VornNote is Read-Only.\r\nYou cannot overwrite "
-                                   "its contents by dropping a file on to it.");
+        Host_.Prompt().ShowMessage(
+            tr("Warning! This VornNote is Read-Only.\r\nYou cannot overwrite "
+               "its contents by dropping a file on to it.")
+                .toStdString());
         return;
     }
     TakeFileText(paths.front());

@@ -27,17 +27,15 @@ TAppearanceTab::TAppearanceTab(TNotesSession& session)
         return push;
     };
 
-    auto* gpTop = Named<QGroupBox>("gpTop", QStringLiteral(" 颜色 "), this);
+    auto* gpTop = Named<QGroupBox>("gpTop", tr(" 颜色 "), this);
     auto* top = new QHBoxLayout(gpTop);
-    top->addWidget(button("btnDesktopWallpaper", QStringLiteral("桌面的壁纸最接近的颜色"),
+    top->addWidget(button("btnDesktopWallpaper", tr("桌面的壁纸最接近的颜色"),
                           [&session] { session.TakeDesktopColors(); }),
                    1);
-    top->addWidget(
-        button("btnDarker", QStringLiteral("变暗"), [&session] { session.ShiftNoteColors(-5); }));
-    top->addWidget(
-        button("btnBrighter", QStringLiteral("高亮"), [&session] { session.ShiftNoteColors(+5); }));
+    top->addWidget(button("btnDarker", tr("变暗"), [&session] { session.ShiftNoteColors(-5); }));
+    top->addWidget(button("btnBrighter", tr("高亮"), [&session] { session.ShiftNoteColors(+5); }));
 
-    auto* gpGradients = Named<QGroupBox>("gpGradients", QStringLiteral(" 渐变 "), this);
+    auto* gpGradients = Named<QGroupBox>("gpGradients", tr(" 渐变 "), this);
     auto* bevel = new QFrame(gpGradients);
     bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pbGradient_->setFixedSize(375, 35);
@@ -45,22 +43,21 @@ TAppearanceTab::TAppearanceTab(TNotesSession& session)
     strip->setContentsMargins(1, 1, 1, 1);
     strip->addWidget(pbGradient_);
     auto* hint = new QLabel(
-        QStringLiteral("在渐变单击选择使用颜色，渐变，然后单击应用按钮来绘制的所有 notes。"),
-        gpGradients);
+        tr("在渐变单击选择使用颜色，渐变，然后单击应用按钮来绘制的所有 notes。"), gpGradients);
     hint->setWordWrap(true);
     auto* gradients = new QGridLayout(gpGradients);
     gradients->addWidget(bevel, 0, 0, 1, 2, Qt::AlignHCenter);
-    gradients->addWidget(button("btnApplyGradient", QStringLiteral("适用于所有 Notes 的渐变颜色"),
+    gradients->addWidget(button("btnApplyGradient", tr("适用于所有 Notes 的渐变颜色"),
                                 [&session] {
                                     session.ApplyGradient(session.GradientStart(),
                                                           session.GradientEnd());
                                 }),
                          1, 0, Qt::AlignLeft);
-    gradients->addWidget(button("btnRandomizeColors", QStringLiteral("随机渐变"),
-                                [&session] { session.RandomizeGradient(); }),
-                         1, 1, Qt::AlignRight);
+    gradients->addWidget(
+        button("btnRandomizeColors", tr("随机渐变"), [&session] { session.RandomizeGradient(); }),
+        1, 1, Qt::AlignRight);
     gradients->addWidget(hint, 2, 0);
-    gradients->addWidget(button("btnGradientFromNotes", QStringLiteral("从 Notes 渐变"),
+    gradients->addWidget(button("btnGradientFromNotes", tr("从 Notes 渐变"),
                                 [&session] { session.GradientFromNotes(); }),
                          2, 1, Qt::AlignRight | Qt::AlignTop);
     gradients->setColumnStretch(0, 1);

@@ -24,16 +24,16 @@ TNetworkTab::TNetworkTab(TNotesSession& session, TNetworkService& network) {
         return BoundLineEdit(name, live, field);
     };
 
-    auto* gbIdentity = Named<QGroupBox>("gbIdentity", QStringLiteral(" 监听端口标识 "), this);
+    auto* gbIdentity = Named<QGroupBox>("gbIdentity", tr(" 监听端口标识 "), this);
     QLineEdit* edtIdentity = edit("edtIdentity", &TAppSettings::Identity);
     QLineEdit* edtPort = edit("edtPort", &TAppSettings::Port);
-    auto* btnListen = Named<QPushButton>("btnListen", QStringLiteral("监听(&L)"));
-    auto* btnStop = Named<QPushButton>("btnStop", QStringLiteral("停止(&S)"));
+    auto* btnListen = Named<QPushButton>("btnListen", tr("监听(&L)"));
+    auto* btnStop = Named<QPushButton>("btnStop", tr("停止(&S)"));
     auto* identity = new QGridLayout(gbIdentity);
-    identity->addWidget(new QLabel(QStringLiteral("用户名:"), gbIdentity), 0, 0);
+    identity->addWidget(new QLabel(tr("用户名:"), gbIdentity), 0, 0);
     identity->addWidget(edtIdentity, 0, 1, 1, 2);
-    identity->addWidget(new QLabel(QStringLiteral("(无空格) ！"), gbIdentity), 0, 3);
-    identity->addWidget(new QLabel(QStringLiteral("监听端口:"), gbIdentity), 1, 0);
+    identity->addWidget(new QLabel(tr("(无空格) ！"), gbIdentity), 0, 3);
+    identity->addWidget(new QLabel(tr("监听端口:"), gbIdentity), 1, 0);
     edtPort->setFixedWidth(60);
     identity->addWidget(edtPort, 1, 1);
     auto* buttons = new QHBoxLayout;
@@ -41,7 +41,7 @@ TNetworkTab::TNetworkTab(TNotesSession& session, TNetworkService& network) {
     buttons->addWidget(btnStop);
     identity->addLayout(buttons, 1, 2, 1, 2);
 
-    auto* gbNotice = Named<QGroupBox>("gbNotice", QStringLiteral(" 通知 "), this);
+    auto* gbNotice = Named<QGroupBox>("gbNotice", tr(" 通知 "), this);
     auto* notice = new QVBoxLayout(gbNotice);
     notice->setSpacing(2);
     const auto soundRow = [&](const char* box, const char* file, const char* browse,
@@ -58,22 +58,20 @@ TNetworkTab::TNetworkTab(TNotesSession& session, TNetworkService& network) {
         notice->addLayout(row);
         return std::tuple{chkPlay, edtFile, btnBrowse};
     };
-    const auto [chkPlayWav1, edtWAV1, btnWav1] =
-        soundRow("chkPlayWav1", "edtWAV1", "btnWav1",
-                 QStringLiteral("当一个 Vorn-Note 收到时播放这个WAV文件："),
-                 &TAppSettings::PlayWav1, &TAppSettings::WAVFilename1);
-    btnWav1->setToolTip(QStringLiteral("检查声音"));
+    const auto [chkPlayWav1, edtWAV1, btnWav1] = soundRow(
+        "chkPlayWav1", "edtWAV1", "btnWav1", tr("当一个 Vorn-Note 收到时播放这个WAV文件："),
+        &TAppSettings::PlayWav1, &TAppSettings::WAVFilename1);
+    btnWav1->setToolTip(tr("检查声音"));
     // The sound for chats belongs to a feature that does not exist: kept, never shown.
-    const auto [chkPlayWav2, edtWAV2, btnWav2] =
-        soundRow("chkPlayWav2", "edtWAV2", "btnWav2",
-                 QStringLiteral("当接到 Vorn-Note 聊天时播放这个 WAV 文件:-"),
-                 &TAppSettings::PlayWav2, &TAppSettings::WAVFilename2);
+    const auto [chkPlayWav2, edtWAV2, btnWav2] = soundRow(
+        "chkPlayWav2", "edtWAV2", "btnWav2", tr("当接到 Vorn-Note 聊天时播放这个 WAV 文件:-"),
+        &TAppSettings::PlayWav2, &TAppSettings::WAVFilename2);
     for (QWidget* never : std::initializer_list<QWidget*>{chkPlayWav2, edtWAV2, btnWav2})
         never->hide();
-    notice->addWidget(check("chkBringToFront", QStringLiteral("将从网络收到的 Note 置于最前显示"),
+    notice->addWidget(check("chkBringToFront", tr("将从网络收到的 Note 置于最前显示"),
                             &TAppSettings::BringToFront));
     QCheckBox* chkRemoveStayOnTop =
-        check("chkRemoveStayOnTop", QStringLiteral("当属性窗口被激活时删除“StayOnTop”"),
+        check("chkRemoveStayOnTop", tr("当属性窗口被激活时删除“StayOnTop”"),
               &TAppSettings::RemoveStayOnTop);
     auto* indented = new QHBoxLayout;
     indented->addSpacing(16);

@@ -30,7 +30,7 @@ TNotesTab::TNotesTab(TNotesSession& session)
       lblPos_(Named<QLabel>("lblPos", QStringLiteral("..."))),
       lblSize_(Named<QLabel>("lblSize", QStringLiteral("..."))),
       memContents_(Named<QPlainTextEdit>("memContents")),
-      btnUpdate_(Named<QPushButton>("btnUpdate", QStringLiteral("更新文本"))),
+      btnUpdate_(Named<QPushButton>("btnUpdate", tr("更新文本"))),
       ppmNotes_(Named<QMenu>("ppmNotes", this)) {
     setObjectName(QStringLiteral("tabNotes"));
     // The view would move the selection to a neighbour of a removed entry; the list has no
@@ -70,9 +70,9 @@ TNotesTab::TNotesTab(TNotesSession& session)
     auto* strip = new QGridLayout;
     strip->setContentsMargins(4, 2, 4, 2);
     strip->setVerticalSpacing(0);
-    strip->addWidget(new QLabel(QStringLiteral("位置:"), pnlNoteDetails), 0, 0);
+    strip->addWidget(new QLabel(tr("位置:"), pnlNoteDetails), 0, 0);
     strip->addWidget(lblPos_, 0, 1);
-    strip->addWidget(new QLabel(QStringLiteral("尺寸:"), pnlNoteDetails), 1, 0);
+    strip->addWidget(new QLabel(tr("尺寸:"), pnlNoteDetails), 1, 0);
     strip->addWidget(lblSize_, 1, 1);
     strip->setColumnStretch(1, 1);
     strip->addWidget(btnUpdate_, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
@@ -98,14 +98,14 @@ TNotesTab::TNotesTab(TNotesSession& session)
         return action;
     };
     cmSendNoteOverNetwork_ =
-        item("cmSendNoteOverNetwork", QStringLiteral("通过网络发送这个 Vorn-Note (&S)..."));
+        item("cmSendNoteOverNetwork", tr("通过网络发送这个 Vorn-Note (&S)..."));
     cmSendNoteOverNetwork_->setVisible(false);
     cmSendNoteOverNetwork_->setEnabled(false);
     ppmNotes_->addSeparator()->setVisible(false);
-    QAction* ppmMinimize = item("ppmMinimize", QStringLiteral("最&小化"));
-    QAction* ppmMaximize = item("ppmMaximize", QStringLiteral("最&大化"));
+    QAction* ppmMinimize = item("ppmMinimize", tr("最&小化"));
+    QAction* ppmMaximize = item("ppmMaximize", tr("最&大化"));
     ppmNotes_->addSeparator();
-    ppmDelete_ = item("ppmDelete", QStringLiteral("删除这个便笺(&D)"));
+    ppmDelete_ = item("ppmDelete", tr("删除这个便笺(&D)"));
 
     connect(lbNotes_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ShowNoteDetails(); });
@@ -154,7 +154,7 @@ void TNotesTab::ShowNoteDetails() {
     }
     lblPos_->setText(QStringLiteral("%1, %2").arg(note->x()).arg(note->y()));
     const bool rolledUp = note->IsMinimized();
-    lblSize_->setText(QStringLiteral("%1 x %2 pixels")
+    lblSize_->setText(tr("%1 x %2 pixels")
                           .arg(rolledUp ? note->RestoreWidth() : note->width())
                           .arg(rolledUp ? note->RestoreHeight() : note->height()));
     if (!note->IsChat()) {
@@ -179,8 +179,8 @@ void TNotesTab::lbNotesRightClick(const QPoint& point) {
     lbNotes_->setFocus();
     lbNotes_->setCurrentIndex(index);
     cmSendNoteOverNetwork_->setEnabled(!note->IsChat());
-    ppmDelete_->setText(note->IsChat() ? QStringLiteral("&Delete this Vorn-Chat")
-                                       : QStringLiteral("&Delete this Vorn-Note"));
+    ppmDelete_->setText(note->IsChat() ? tr("&Delete this Vorn-Chat")
+                                       : tr("&Delete this Vorn-Note"));
 }
 
 void TNotesTab::btnUpdateClick() {

@@ -31,66 +31,61 @@ TOptionsTab::TOptionsTab(TNotesSession& session)
         layout->setSpacing(0);
     };
 
-    QGroupBox* gbApplication = group("gbApplication", QStringLiteral(" 应用程序设置 "));
+    QGroupBox* gbApplication = group("gbApplication", tr(" 应用程序设置 "));
     auto* application = new QVBoxLayout(gbApplication);
     tight(application);
     QLineEdit* edtNotesTitle = BoundLineEdit("edtNotesTitle", live, &TAppSettings::NotesTitle);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new QLabel(QStringLiteral("Notes标题:"), gbApplication));
+    titleRow->addWidget(new QLabel(tr("Notes标题:"), gbApplication));
     titleRow->addWidget(edtNotesTitle, 1);
     application->addLayout(titleRow);
-    auto* hint = Named<QLabel>("lblTitleHint", QStringLiteral("使用 $id$ 插入Note编号"));
+    auto* hint = Named<QLabel>("lblTitleHint", tr("使用 $id$ 插入Note编号"));
     QPalette grey = hint->palette();
     grey.setColor(QPalette::WindowText, Qt::gray);
     hint->setPalette(grey);
     application->addWidget(hint);
     application->addWidget(
-        check("chkStartup", QStringLiteral("在Windows启动时启动应用程序"), &TAppSettings::Startup));
-    application->addWidget(check("chkConfirmDeletes", QStringLiteral("删除 Notes 前确认"),
-                                 &TAppSettings::ConfirmDeletes));
+        check("chkStartup", tr("在Windows启动时启动应用程序"), &TAppSettings::Startup));
+    application->addWidget(
+        check("chkConfirmDeletes", tr("删除 Notes 前确认"), &TAppSettings::ConfirmDeletes));
 
-    QGroupBox* gbGraphics = group("gbGraphics", QStringLiteral(" 图形设置 "));
+    QGroupBox* gbGraphics = group("gbGraphics", tr(" 图形设置 "));
     auto* graphics = new QGridLayout(gbGraphics);
     tight(graphics);
-    graphics->addWidget(check("chkRandomColor", QStringLiteral("每个新的 Note 显示随机的颜色"),
-                              &TAppSettings::RandomColor),
-                        0, 0);
-    graphics->addWidget(check("chkWinXPShadow",
-                              QStringLiteral("Notes 显示阴影（只有XP，需要重新启动）"),
+    graphics->addWidget(
+        check("chkRandomColor", tr("每个新的 Note 显示随机的颜色"), &TAppSettings::RandomColor), 0,
+        0);
+    graphics->addWidget(check("chkWinXPShadow", tr("Notes 显示阴影（只有XP，需要重新启动）"),
                               &TAppSettings::WinXPShadow),
                         1, 0);
-    auto* btnFont = Named<QPushButton>("btnFont", QStringLiteral("更改默认字体"));
+    auto* btnFont = Named<QPushButton>("btnFont", tr("更改默认字体"));
     auto* fontRow = new QHBoxLayout;
     fontRow->addWidget(btnFont);
     fontRow->addWidget(lblFont_, 1);
     graphics->addLayout(fontRow, 2, 0);
-    graphics->addWidget(new QLabel(QStringLiteral("当最小化显示时:"), gbGraphics), 0, 1);
-    graphics->addWidget(
-        check("chkShowReadOnly", QStringLiteral("只读/指示器"), &TAppSettings::ShowReadOnly), 1, 1);
-    graphics->addWidget(
-        check("chkShowOnTop", QStringLiteral("保持最前面的指示器"), &TAppSettings::ShowOnTop), 2,
-        1);
+    graphics->addWidget(new QLabel(tr("当最小化显示时:"), gbGraphics), 0, 1);
+    graphics->addWidget(check("chkShowReadOnly", tr("只读/指示器"), &TAppSettings::ShowReadOnly), 1,
+                        1);
+    graphics->addWidget(check("chkShowOnTop", tr("保持最前面的指示器"), &TAppSettings::ShowOnTop),
+                        2, 1);
     graphics->setColumnStretch(0, 1);
 
-    QGroupBox* gbSnap = group("gbSnap", QStringLiteral(" 网格对齐 "));
+    QGroupBox* gbSnap = group("gbSnap", tr(" 网格对齐 "));
     auto* snap = new QVBoxLayout(gbSnap);
     tight(snap);
-    snap->addWidget(
-        check("chkSnapGrid", QStringLiteral("屏幕网格线对齐"), &TAppSettings::SnapGrid));
-    snap->addWidget(
-        check("chkSnapEdges", QStringLiteral("屏幕上的边缘对齐"), &TAppSettings::SnapEdges));
-    snap->addWidget(
-        check("chkSnapNotes", QStringLiteral("对齐到其他 Notes"), &TAppSettings::SnapNotes));
+    snap->addWidget(check("chkSnapGrid", tr("屏幕网格线对齐"), &TAppSettings::SnapGrid));
+    snap->addWidget(check("chkSnapEdges", tr("屏幕上的边缘对齐"), &TAppSettings::SnapEdges));
+    snap->addWidget(check("chkSnapNotes", tr("对齐到其他 Notes"), &TAppSettings::SnapNotes));
 
-    QGroupBox* gbGrid = group("gbGrid", QStringLiteral(" 网格设置 "));
+    QGroupBox* gbGrid = group("gbGrid", tr(" 网格设置 "));
     auto* grid = new QHBoxLayout(gbGrid);
     tight(grid);
     for (const auto& [label, name, field] :
-         {std::tuple{"水平", "spnGridX", &TAppSettings::GridX},
-          std::tuple{"垂直", "spnGridY", &TAppSettings::GridY}}) {
+         {std::tuple{QT_TR_NOOP("水平"), "spnGridX", &TAppSettings::GridX},
+          std::tuple{QT_TR_NOOP("垂直"), "spnGridY", &TAppSettings::GridY}}) {
         auto* spin = Named<QSpinBox>(name);
         BindGridSpacing(*spin, live, field);
-        grid->addWidget(new QLabel(QString::fromUtf8(label), gbGrid));
+        grid->addWidget(new QLabel(tr(label), gbGrid));
         grid->addWidget(spin, 1);
     }
 

@@ -23,20 +23,18 @@ TTray::TTray(TfrmMain& panel, TNotesSession& session)
     pmAppLabel->setEnabled(false);
     pmTray_->addSeparator();
     item(
-        "pmShowControlPanel", QStringLiteral("&显示控制面板"),
-        [&panel] { panel.ShowControlPanel(); }, QKeySequence(Qt::Key_F2));
-    item("pmChooseTrayIcon", QStringLiteral("选择任务栏图标(&I)..."),
-         [&session] { session.ChooseTrayIcon(); });
+        "pmShowControlPanel", tr("&显示控制面板"), [&panel] { panel.ShowControlPanel(); },
+        QKeySequence(Qt::Key_F2));
+    item("pmChooseTrayIcon", tr("选择任务栏图标(&I)..."), [&session] { session.ChooseTrayIcon(); });
     pmTray_->addSeparator();
-    item("pmCreateVornNote", QStringLiteral("创建 Vorn-Note(&N)-"),
+    item("pmCreateVornNote", tr("创建 Vorn-Note(&N)-"),
          [&session] { session.CreateNewNoteCommand(); });
-    QAction* chat = item("pmCreateVornChat", QStringLiteral("&创建 Vorn-Chat"), {});
+    QAction* chat = item("pmCreateVornChat", tr("&创建 Vorn-Chat"), {});
     chat->setVisible(false);
     chat->setEnabled(false);
-    item("pmSaveAllNotesnow", QStringLiteral("现在保存配置!(&S)"),
-         [&session] { session.SaveAllNotesNow(); });
+    item("pmSaveAllNotesnow", tr("现在保存配置!(&S)"), [&session] { session.SaveAllNotesNow(); });
     pmTray_->addSeparator();
-    item("cmExit2", QStringLiteral("退出应用程序(&X)"), [&session] { session.ExitCommand(); });
+    item("cmExit2", tr("退出应用程序(&X)"), [&session] { session.ExitCommand(); });
 
     TrayIcon_->setToolTip(QStringLiteral("Vorn v2.04b"));
     // The tray shows pmTray itself on a context click.

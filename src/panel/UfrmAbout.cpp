@@ -12,7 +12,7 @@
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("关于 ") + QString::fromUtf8(ProductName));
+    setWindowTitle(tr("关于 ") + QString::fromUtf8(ProductName));
     setModal(true);
 
     imgNote = new QLabel(this);
@@ -27,7 +27,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     big.setPointSizeF(big.pointSizeF() * 1.6);
     lblProduct->setFont(big);
 
-    lblCopyright = new QLabel(QStringLiteral("Copyright © 2026 the Vorn developers"), this);
+    lblCopyright = new QLabel(tr("Copyright © 2026 the Vorn developers"), this);
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
 
     const QString url = QString::fromUtf8(HomePageUrl).toHtmlEscaped();
@@ -37,12 +37,11 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     lblWeb->setOpenExternalLinks(true);
 
     lblFreeware = new QLabel(
-        QStringLiteral("This program is freeware: you may use and pass it on free of charge."),
-        this);
+        tr("This program is freeware: you may use and pass it on free of charge."), this);
     lblFreeware->setObjectName(QStringLiteral("lblFreeware"));
     lblFreeware->setWordWrap(true);
 
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK = new QPushButton(tr("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);

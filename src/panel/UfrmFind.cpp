@@ -9,21 +9,21 @@
 
 TfrmFind::TfrmFind(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgFind"));
-    setWindowTitle(QStringLiteral("查找"));
+    setWindowTitle(tr("查找"));
     setModal(false);
 
-    lblFind = new QLabel(QStringLiteral("查找内容(&N):"), this);
+    lblFind = new QLabel(tr("查找内容(&N):"), this);
     edtFind = new QLineEdit(this);
     edtFind->setObjectName(QStringLiteral("edtFind"));
     lblFind->setBuddy(edtFind);
-    chkMatchCase = new QCheckBox(QStringLiteral("区分大小写(&C)"), this);
+    chkMatchCase = new QCheckBox(tr("区分大小写(&C)"), this);
     chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
 
-    btnFindNext = new QPushButton(QStringLiteral("查找下一个(&F)"), this);
+    btnFindNext = new QPushButton(tr("查找下一个(&F)"), this);
     btnFindNext->setObjectName(QStringLiteral("btnFindNext"));
     btnFindNext->setDefault(true);
     btnFindNext->setEnabled(false);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel = new QPushButton(tr("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
 

@@ -43,10 +43,10 @@ TfrmMain::TfrmMain(TNotesSession& session, TNetworkService& network)
     panelFont.setPointSize(8);
     setFont(panelFont);
 
-    pcMain_->addTab(new TOptionsTab(session), QStringLiteral("常规选项"));
-    pcMain_->addTab(new TNetworkTab(session, network), QStringLiteral("网络"));
+    pcMain_->addTab(new TOptionsTab(session), tr("常规选项"));
+    pcMain_->addTab(new TNetworkTab(session, network), tr("网络"));
     pcMain_->addTab(new TNotesTab(session), QStringLiteral("Vorn-Notes"));
-    pcMain_->addTab(new TAppearanceTab(session), QStringLiteral("外观"));
+    pcMain_->addTab(new TAppearanceTab(session), tr("外观"));
     auto* tabLog = Named<QWidget>("tabLog");
     auto* memLog = Named<QPlainTextEdit>("memLog", tabLog);
     memLog->setReadOnly(true);
@@ -56,14 +56,15 @@ TfrmMain::TfrmMain(TNotesSession& session, TNetworkService& network)
     auto* logLayout = new QVBoxLayout(tabLog);
     logLayout->setContentsMargins(2, 2, 2, 2);
     logLayout->addWidget(memLog);
-    pcMain_->addTab(tabLog, QStringLiteral("日志"));
+    pcMain_->addTab(tabLog, tr("日志"));
     pcMain_->setCurrentIndex(0);
     connect(&network, &TNetworkService::LogLine, memLog,
             [memLog](const std::string& line) { memLog->appendPlainText(DecodeText(line)); });
 
-    auto* btnExit = Named<QPushButton>("btnExit", QStringLiteral("退出应用程序(&X)"));
-    auto* btnHide = Named<QPushButton>("btnHide", QStringLiteral("隐藏控制面板(&H)"));
-    btnHide->setToolTip(QStringLiteral("隐藏此控制面板并继续运行程序"));
+    auto* btnExit = Named<QPushButton>("btnExit", tr("退出应用程序(&X)"));
+    // The button and the File menu's entry may differ: the button shares its Alt key with the menu bar.
+    auto* btnHide = Named<QPushButton>("btnHide", tr("隐藏控制面板(&H)", "button"));
+    btnHide->setToolTip(tr("隐藏此控制面板并继续运行程序"));
     QFont bold = panelFont;
     bold.setBold(true);
     for (QPushButton* push : {btnExit, btnHide}) {
@@ -125,72 +126,70 @@ void TfrmMain::BuildMenus() {
     };
     TNotesSession& session = Session_;
 
-    QMenu* file = menu(mmMain, "mmFile", QStringLiteral("文件(&F)"));
-    AddCommand(file, "cmHideControlPanel", QStringLiteral("隐藏控制面板(&H)"),
-               [this] { HideCommand(); });
+    QMenu* file = menu(mmMain, "mmFile", tr("文件(&F)"));
+    AddCommand(file, "cmHideControlPanel", tr("隐藏控制面板(&H)"), [this] { HideCommand(); });
     file->addSeparator();
     cmCreateVornNote_ = AddCommand(
-        file, "cmCreateVornNote", QStringLiteral("创建 Vorn-Note(&N)"),
+        file, "cmCreateVornNote", tr("创建 Vorn-Note(&N)"),
         [&session] { session.CreateNewNoteCommand(); }, Qt::Key_F4);
     cmCreateVornNote_->setShortcutContext(Qt::ApplicationShortcut);
-    never(AddCommand(file, "cmCreateVornChat", QStringLiteral("&创建 Vorn-Chat"), {},
-                     QKeySequence(Qt::Key_F6)));
+    never(
+        AddCommand(file, "cmCreateVornChat", tr("&创建 Vorn-Chat"), {}, QKeySequence(Qt::Key_F6)));
     file->addSeparator();
-    AddCommand(file, "mmUndeleteVornNote", QStringLiteral("取消删除 VornNote"),
+    AddCommand(file, "mmUndeleteVornNote", tr("取消删除 VornNote"),
                [&session] { session.UndeleteCommand(); });
     AddCommand(file, "mmOpenNotesFolderinWindowsExplorer",
-               QStringLiteral("在 Windows 资源管理器中打开Notes文件夹"),
+               tr("在 Windows 资源管理器中打开Notes文件夹"),
                [&session] { session.OpenNotesFolder(); });
     file->addSeparator();
-    AddCommand(file, "mmExit", QStringLiteral("退出应用程序(&X)"),
-               [&session] { session.ExitCommand(); });
+    AddCommand(file, "mmExit", tr("退出应用程序(&X)"), [&session] { session.ExitCommand(); });
     mmMain->addMenu(file);
 
-    QMenu* search = menu(mmMain, "mmSearch", QStringLiteral("搜索(&S)"));
-    AddCommand(search, "cmFind", QStringLiteral("查找(&F)..."), [this] { ShowFindDialog(); });
-    AddCommand(search, "cmReplace", QStringLiteral("替换(&R)..."), [&session] {
-        session.Prompt().ShowMessage("Feature not implemented yet!");
+    QMenu* search = menu(mmMain, "mmSearch", tr("搜索(&S)"));
+    AddCommand(search, "cmFind", tr("查找(&F)..."), [this] { ShowFindDialog(); });
+    AddCommand(search, "cmReplace", tr("替换(&R)..."), [&session] {
+        session.Prompt().ShowMessage(tr("Feature not implemented yet!").toStdString());
     })->setVisible(false);
     mmMain->addMenu(search);
 
-    QMenu* arrange = menu(mmMain, "mmArrange", QStringLiteral("排列(&A)"));
-    AddCommand(arrange, "cmMinimizeAll", QStringLiteral("最小化所有(&N)"),
+    QMenu* arrange = menu(mmMain, "mmArrange", tr("排列(&A)"));
+    AddCommand(arrange, "cmMinimizeAll", tr("最小化所有(&N)"),
                [&session] { session.MinimizeAllNotes(); });
-    AddCommand(arrange, "cmMaximizeAll", QStringLiteral("最大化所有(&X)"),
+    AddCommand(arrange, "cmMaximizeAll", tr("最大化所有(&X)"),
                [&session] { session.RestoreAllNotes(); });
     arrange->addSeparator();
-    AddCommand(arrange, "cmBringAllNotestoFront", QStringLiteral("使所有 Notes 置顶(&B)"),
+    AddCommand(arrange, "cmBringAllNotestoFront", tr("使所有 Notes 置顶(&B)"),
                [this] { BringAllNotesToFront(); });
-    QMenu* group = menu(arrange, "mmMinimizeAndGroup", QStringLiteral("最小化和组的所有 Notes"));
-    AddCommand(group, "cmArrangeInaCluster", QStringLiteral("在群集中(&C)"),
+    QMenu* group = menu(arrange, "mmMinimizeAndGroup", tr("最小化和组的所有 Notes"));
+    AddCommand(group, "cmArrangeInaCluster", tr("在群集中(&C)"),
                [&session] { session.ArrangeNotes(&ArrangeInCluster); });
-    AddCommand(group, "cmArrangeHorizontally", QStringLiteral("水平(&H)"),
+    AddCommand(group, "cmArrangeHorizontally", tr("水平(&H)"),
                [&session] { session.ArrangeNotes(&ArrangeHorizontally); });
-    AddCommand(group, "cmArrangeVertically", QStringLiteral("垂直(&V)"),
+    AddCommand(group, "cmArrangeVertically", tr("垂直(&V)"),
                [&session] { session.ArrangeNotes(&ArrangeVertically); });
     arrange->addMenu(group);
     arrange->addSeparator();
-    AddCommand(arrange, "cmShowLostNotes", QStringLiteral("显示丢失的 Notes (&S)"),
+    AddCommand(arrange, "cmShowLostNotes", tr("显示丢失的 Notes (&S)"),
                [&session] { session.ShowLostNotes(); });
     mmMain->addMenu(arrange);
 
-    QMenu* settings = menu(mmMain, "mmSettings", QStringLiteral("设置(&E)"));
-    AddCommand(settings, "cmChooseTrayIcon", QStringLiteral("选择托盘图标(&C)"),
+    QMenu* settings = menu(mmMain, "mmSettings", tr("设置(&E)"));
+    AddCommand(settings, "cmChooseTrayIcon", tr("选择托盘图标(&C)"),
                [&session] { session.ChooseTrayIcon(); });
     mmMain->addMenu(settings);
 
-    QMenu* help = menu(mmMain, "mmHelp", QStringLiteral("帮助(&H)"));
+    QMenu* help = menu(mmMain, "mmHelp", tr("帮助(&H)"));
     // Failures to open a page are not worth a message: the user sees no browser come up.
-    AddCommand(help, "cmQuickHelp", QStringLiteral("快速帮助（HTML）(&Q)"), [&session] {
+    AddCommand(help, "cmQuickHelp", tr("快速帮助（HTML）(&Q)"), [&session] {
         session.Desktop().OpenPath(session.AppFolder() + "help/index.html");
     })->setVisible(false);
-    AddCommand(help, "cmMakerHomepage", QStringLiteral("Qwerl软件首页(&C)..."),
+    AddCommand(help, "cmMakerHomepage", tr("Qwerl软件首页(&C)..."),
                [&session] { session.Desktop().OpenUrl(HomePageUrl); });
     help->addSeparator();
-    AddCommand(help, "cmCheckforUpdates", QStringLiteral("检查更新(&U)..."),
+    AddCommand(help, "cmCheckforUpdates", tr("检查更新(&U)..."),
                [&session] { session.Desktop().OpenUrl(UpdatePageUrl()); });
     help->addSeparator();
-    AddCommand(help, "cmAbout", QStringLiteral("关于 Vorn v2.04b 中文版(&A)..."), [this] {
+    AddCommand(help, "cmAbout", tr("关于 Vorn v2.04b 中文版(&A)..."), [this] {
         TfrmAbout about(this);
         about.exec();
     });

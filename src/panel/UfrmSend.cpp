@@ -1,6 +1,7 @@
 #include "panel/UfrmSend.h"
 
 #include "note/UfrmNote.h"
+#include "platform/ULanguage.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -16,11 +17,11 @@ TfrmSend::TfrmSend(const std::vector<std::string>& addresses, const std::string&
                    QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("frmSend"));
-    setWindowTitle(QStringLiteral("发送VornNote..."));
+    setWindowTitle(tr("发送VornNote..."));
     setModal(true);
     setFixedSize(269, 130);
 
-    Label1 = new QLabel(QStringLiteral("发送到:"), this);
+    Label1 = new QLabel(tr("发送到:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
 
     cbAddress = new QComboBox(this);
@@ -33,10 +34,9 @@ TfrmSend::TfrmSend(const std::vector<std::string>& addresses, const std::string&
     cbAddress->setEditText(QString::fromStdString(lastSendAddress));
     Label1->setBuddy(cbAddress);
 
-    Label2 =
-        new QLabel(QStringLiteral("输入在网络中已知的IP地址，或已经解决的地址（选择一个显示的用户名"
-                                  "或计算机名）。 IP地址或计算机名是必填的*第一*联系人!"),
-                   this);
+    Label2 = new QLabel(tr("输入在网络中已知的IP地址，或已经解决的地址（选择一个显示的用户名"
+                           "或计算机名）。 IP地址或计算机名是必填的*第一*联系人!"),
+                        this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -44,12 +44,12 @@ TfrmSend::TfrmSend(const std::vector<std::string>& addresses, const std::string&
     hintPalette.setColor(QPalette::WindowText, hintPalette.color(QPalette::Shadow));
     Label2->setPalette(hintPalette);
 
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK = new QPushButton(tr("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel = new QPushButton(tr("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -81,10 +81,10 @@ TSmtpSendResult SendWithProgress(TSmtpClient& client, const TSmtpSendRequest& re
         client.Cancel();
     // The dialog lives on the heap: whatever runs in the loop may delete its parent.
     QPointer<QProgressDialog> progress = new QProgressDialog(
-        QStringLiteral("Sending the note to %1…").arg(QString::fromStdString(request.Host)),
-        QStringLiteral("取消"), 0, 0, parent);
+        TfrmSend::tr("Sending the note to %1…").arg(QString::fromStdString(request.Host)),
+        TfrmSend::tr("取消"), 0, 0, parent);
     progress->setObjectName(QStringLiteral("dlgSendProgress"));
-    progress->setWindowTitle(QStringLiteral("发送VornNote..."));
+    progress->setWindowTitle(TfrmSend::tr("发送VornNote..."));
     progress->setWindowModality(Qt::ApplicationModal);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
@@ -118,7 +118,8 @@ TSmtpSendResult SendWithProgress(TSmtpClient& client, const TSmtpSendRequest& re
         client.Cancel();
     QObject::disconnect(finished);
     delete progress.data();
-    return result.value_or(TSmtpSendResult{false, TSmtpClient::CancelledText, {}});
+    return result.value_or(
+        TSmtpSendResult{false, Translate("TSmtpClient", TSmtpClient::CancelledText), {}});
 }
 
 TSmtpSendResult SendWithProgress(const TSmtpSendRequest& request, QWidget* parent) {

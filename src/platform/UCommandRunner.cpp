@@ -1,5 +1,6 @@
 #include "platform/UCommandRunner.h"
 
+#include "platform/ULanguage.h"
 #include "platform/UPlatform.h"
 
 #include <exception>
@@ -12,7 +13,7 @@ bool TCommandRunner::Run(const std::function<void()>& command) {
     } catch (const std::exception& error) {
         Report(error.what());
     } catch (...) {
-        Report("Unknown error");
+        Report(Translate("TCommandRunner", "Unknown error"));
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/UGuardedApplication.h"
 
+#include "platform/ULanguage.h"
+
 #include <exception>
 #include <iostream>
 
@@ -10,7 +12,7 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& raised) {
         error = raised.what();
     } catch (...) {
-        error = "Unknown error";
+        error = Translate("TCommandRunner", "Unknown error");
     }
     if (Reporter_)
         Reporter_(error);

@@ -82,10 +82,22 @@ struct TBasicColor {
 
 // The 16 colours of the classic font dialog's colour list.
 constexpr TBasicColor kBasicColors[] = {
-    {0x000000, "黑色"},   {0x000080, "褐红色"}, {0x008000, "绿色"},   {0x008080, "橄榄色"},
-    {0x800000, "藏青色"}, {0x800080, "紫色"},   {0x808000, "深青色"}, {0x808080, "灰色"},
-    {0xC0C0C0, "银色"},   {0x0000FF, "红色"},   {0x00FF00, "酸橙色"}, {0x00FFFF, "黄色"},
-    {0xFF0000, "蓝色"},   {0xFF00FF, "紫红色"}, {0xFFFF00, "水绿色"}, {0xFFFFFF, "白色"},
+    {0x000000, QT_TRANSLATE_NOOP("TfrmFontDialog", "黑色")},
+    {0x000080, QT_TRANSLATE_NOOP("TfrmFontDialog", "褐红色")},
+    {0x008000, QT_TRANSLATE_NOOP("TfrmFontDialog", "绿色")},
+    {0x008080, QT_TRANSLATE_NOOP("TfrmFontDialog", "橄榄色")},
+    {0x800000, QT_TRANSLATE_NOOP("TfrmFontDialog", "藏青色")},
+    {0x800080, QT_TRANSLATE_NOOP("TfrmFontDialog", "紫色")},
+    {0x808000, QT_TRANSLATE_NOOP("TfrmFontDialog", "深青色")},
+    {0x808080, QT_TRANSLATE_NOOP("TfrmFontDialog", "灰色")},
+    {0xC0C0C0, QT_TRANSLATE_NOOP("TfrmFontDialog", "银色")},
+    {0x0000FF, QT_TRANSLATE_NOOP("TfrmFontDialog", "红色")},
+    {0x00FF00, QT_TRANSLATE_NOOP("TfrmFontDialog", "酸橙色")},
+    {0x00FFFF, QT_TRANSLATE_NOOP("TfrmFontDialog", "黄色")},
+    {0xFF0000, QT_TRANSLATE_NOOP("TfrmFontDialog", "蓝色")},
+    {0xFF00FF, QT_TRANSLATE_NOOP("TfrmFontDialog", "紫红色")},
+    {0xFFFF00, QT_TRANSLATE_NOOP("TfrmFontDialog", "水绿色")},
+    {0xFFFFFF, QT_TRANSLATE_NOOP("TfrmFontDialog", "白色")},
 };
 
 QIcon Swatch(TColor color) {
@@ -131,7 +143,7 @@ std::string QtNameFilters(const std::string& windowsFilter) {
 
 TfrmFontDialog::TfrmFontDialog(const TFontChoice& start, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgFont"));
-    setWindowTitle(QStringLiteral("字体"));
+    setWindowTitle(tr("字体"));
 
     FontPanel = new QFontDialog(this);
     FontPanel->setObjectName(QStringLiteral("FontPanel"));
@@ -147,15 +159,15 @@ TfrmFontDialog::TfrmFontDialog(const TFontChoice& start, QWidget* parent) : QDia
     cmbColor = new QComboBox(this);
     cmbColor->setObjectName(QStringLiteral("cmbColor"));
     for (const TBasicColor& color : kBasicColors)
-        cmbColor->addItem(Swatch(color.Value), QString::fromUtf8(color.Name), color.Value);
+        cmbColor->addItem(Swatch(color.Value), tr(color.Name), color.Value);
     int index = cmbColor->findData(start.Color);
     if (index < 0) {
         // A colour from elsewhere (a colour scheme, a received note) is kept as it is.
-        cmbColor->addItem(Swatch(start.Color), QStringLiteral("当前颜色"), start.Color);
+        cmbColor->addItem(Swatch(start.Color), tr("当前颜色"), start.Color);
         index = cmbColor->count() - 1;
     }
     cmbColor->setCurrentIndex(index);
-    auto* colorLabel = new QLabel(QStringLiteral("颜色(&C):"), this);
+    auto* colorLabel = new QLabel(tr("颜色(&C):"), this);
     colorLabel->setBuddy(cmbColor);
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

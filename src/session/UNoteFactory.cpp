@@ -2,6 +2,7 @@
 
 #include "note/UScreenFunctions.h"
 #include "note/UfrmNote.h"
+#include "platform/ULanguage.h"
 #include "platform/UPlatform.h"
 #include "session/UTNotesSession.h"
 #include "storage/UFileUtil.h"
@@ -9,7 +10,8 @@
 #include <memory>
 
 std::string NoteLimitMessage() {
-    return "Cannot create more than " + std::to_string(MaxNoteWindows) + " windows.";
+    return FormatText(Translate("TNoteFactory", "Cannot create more than %1 windows."),
+                      {std::to_string(MaxNoteWindows)});
 }
 
 TfrmNote* TNoteFactory::CreateNoteWindow(const std::string& text, int32_t left, int32_t top,

@@ -1,5 +1,6 @@
 #include "session/UNotesList.h"
 
+#include "platform/ULanguage.h"
 #include "storage/UConvert.h"
 
 #include <algorithm>
@@ -29,14 +30,19 @@ bool NoteMatches(std::string_view noteText, std::string_view searchText, bool ma
 
 std::string NoMatchMessage(std::string_view searchText, bool matchCase) {
     const std::string used = matchCase ? std::string(searchText) : LowerCaseAscii(searchText);
-    return "Searched all notes and did not find \"" + used + "\"";
+    return FormatText(Translate("TNotesList", "Searched all notes and did not find \"%1\""),
+                      {used});
 }
 
 std::string UndeleteRenameFailedMessage(const std::string& from, const std::string& to) {
-    return "Cannot rename file " + from + " to \r\n" + to + ".\r\nWill create a new note";
+    return FormatText(
+        Translate("TNotesList", "Cannot rename file %1 to \r\n%2.\r\nWill create a new note"),
+        {from, to});
 }
 
 std::string UndeleteWithoutNumberMessage(const std::string& file) {
-    return "The name of the file \"" + file + "\" holds no note number.\r\n" +
-           "The file will be opened as a new note.";
+    return FormatText(Translate("TNotesList",
+                                "The name of the file \"%1\" holds no note number.\r\n"
+                                "The file will be opened as a new note."),
+                      {file});
 }

@@ -3,6 +3,7 @@
 #include "net/UNetworkUtil.h"
 #include "net/UNoteMessage.h"
 #include "note/UfrmNote.h"
+#include "platform/ULanguage.h"
 #include "platform/USystem.h"
 #include "session/UTNotesSession.h"
 #include "storage/UConvert.h"
@@ -39,14 +40,14 @@ void TNetworkService::Listen() {
     IPrompt& prompt = Session_.Prompt();
     const std::string user = Session_.Settings().Identity;
     if (Trim(user).empty()) {
-        prompt.ShowMessage("Please enter a username");
+        prompt.ShowMessage(tr("Please enter a username").toStdString());
         return;
     }
     int32_t port = -1;
     if (!TryStrToInt(Trim(Session_.Settings().Port), port))
         port = -1;
     if (port < 0 || port > 65535) {
-        prompt.ShowMessage("Invalid Port number!");
+        prompt.ShowMessage(tr("Invalid Port number!").toStdString());
         return;
     }
     TSmtpServer& server = Dm_.SMTPServer;
@@ -58,7 +59,7 @@ void TNetworkService::Listen() {
         listening = server.Start(static_cast<uint16_t>(port), name + std::to_string(port));
     }
     if (!listening) {
-        prompt.ShowMessage("Cannot Listen on Port " + std::to_string(port));
+        prompt.ShowMessage(tr("Cannot Listen on Port %1").arg(port).toStdString());
         return;
     }
     NetworkIdentity_ = name + std::to_string(port);
@@ -69,7 +70,7 @@ void TNetworkService::Stop() {
     NetworkIdentity_.clear();
     Dm_.SMTPServer.Stop();
     if (Dm_.SMTPServer.IsActive())
-        Session_.Prompt().ShowMessage("still active!");
+        Session_.Prompt().ShowMessage(tr("still active!").toStdString());
     Q_EMIT ListeningChanged(false);
 }
 
@@ -127,21 +128,24 @@ void TNetworkService::timQueueTimer() {
         Session_.Desktop().PlaySound(Session_.Settings().WAVFilename1);
     // One message for a whole flood, not one per note.
     if (dropped > 0)
-        Session_.Prompt().ShowMessage(NoteLimitMessage() + " " + std::to_string(dropped) +
-                                      " received notes were dropped.");
+        Session_.Prompt().ShowMessage(
+            NoteLimitMessage() + " " +
+            tr("%1 received notes were dropped.").arg(dropped).toStdString());
 }
 
 void TNetworkService::PlaySound() {
     const std::string file = Session_.Settings().WAVFilename1;
     if (!Session_.Desktop().PlaySound(file))
-        Session_.Prompt().ShowMessage("Cannot play the sound file \"" + file + "\"");
+        Session_.Prompt().ShowMessage(
+            FormatText(tr("Cannot play the sound file \"%1\"").toStdString(), {file}));
 }
 
 void TNetworkService::SendNote(TfrmNote& note) {
     IPrompt& prompt = Session_.Prompt();
     if (NetworkIdentity_.empty()) {
-        prompt.ShowMessage("To send VornNotes over a TCP Network, you have to enable Networking "
-                           "from Vorn Control Panel");
+        prompt.ShowMessage(tr("To send VornNotes over a TCP Network, you have to enable Networking "
+                              "from Vorn Control Panel")
+                               .toStdString());
         return;
     }
     if (SendView_ == nullptr)
@@ -184,6 +188,7 @@ void TNetworkService::SendNote(TfrmNote& note) {
                                  : NormalizeAddress(result.LastServerIdentity);
     Dm_.AddressBook.AddToAddressBook(peer, false);
     Session_.Live().Set(&TAppSettings::LastSend, peer);
-    Q_EMIT LogLine("Successfully sent VornNote [" + std::to_string(note.NoteId()) + "] to " + peer);
+    Q_EMIT LogLine(FormatText(tr("Successfully sent VornNote [%1] to %2").toStdString(),
+                              {std::to_string(note.NoteId()), peer}));
     Q_EMIT LogLine("LCS=" + result.LastServerIdentity);
 }

@@ -4,6 +4,7 @@
 
 #include "note/UScreenFunctions.h"
 #include "platform/UAutostart.h"
+#include "platform/ULanguage.h"
 #include "platform/UQtText.h"
 #include "platform/USystem.h"
 #include "session/UNotesList.h"
@@ -75,26 +76,31 @@ std::vector<QImage> GrabDesktopBehindWindows(const std::vector<QRect>& areas) {
 } // namespace
 
 std::string WelcomeNoteText() {
-    return "Welcome to Vorn v2.04b\r\n"
-           "\r\n"
-           "[F2] opens Control Panel to configure Vorn\r\n"
-           "[F4] creates a new note on your desktop\r\n"
-           "Right-Click on the title bar to display a menu of available options.\r\n"
-           "Double-Click on the title bar to minimize/restore a note\r\n"
-           "\r\n"
-           "We hope you will find Vorn one of the most useful applications ever made!\r\n"
-           "Enjoy!\r\n"
-           "\r\n"
-           "Vorn is made by a small team for the Linux desktop.";
+    return QCoreApplication::translate(
+               "TNotesSession",
+               "Welcome to Vorn v2.04b\r\n"
+               "\r\n"
+               "[F2] opens Control Panel to configure Vorn\r\n"
+               "[F4] creates a new note on your desktop\r\n"
+               "Right-Click on the title bar to display a menu of available options.\r\n"
+               "Double-Click on the title bar to minimize/restore a note\r\n"
+               "\r\n"
+               "We hope you will find Vorn one of the most useful applications ever made!\r\n"
+               "Enjoy!\r\n"
+               "\r\n"
+               "Vorn is made by a small team for the Linux desktop.")
+        .toStdString();
 }
 
 TNotesSession::TNotesSession(const TServices& services)
     : Services_(services), Ini_(services.Prompt, services.AppFolder),
       GrabDesktop_(&GrabDesktopBehindWindows) {
     DeclareApplicationSettings(Ini_);
-    dlgOpen_ = {"导入文本文件", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", "txt", ""};
-    dlgSave_ = {"导出文本文件", dlgOpen_.Filter, "txt", ""};
-    dlgOpenIcon_ = {"选择工具箱任务栏图标", "图标文件 (*.ico)|*.ico|所有文件 (*.*)|*.*", "ico", ""};
+    dlgOpen_ = {tr("导入文本文件").toStdString(),
+                tr("Text Files (*.txt)|*.txt|All Files (*.*)|*.*").toStdString(), "txt", ""};
+    dlgSave_ = {tr("导出文本文件").toStdString(), dlgOpen_.Filter, "txt", ""};
+    dlgOpenIcon_ = {tr("选择工具箱任务栏图标").toStdString(),
+                    tr("图标文件 (*.ico)|*.ico|所有文件 (*.*)|*.*").toStdString(), "ico", ""};
     connect(&Live_, &TLiveSettings::Changed, this,
             [this](const TSettingField& field) { SettingChanged(field); });
     connect(&Registry_, &TNoteRegistry::Removed, this, [this] { Autosaver_.RecordsChanged(); });
@@ -358,8 +364,8 @@ void TNotesSession::ChooseTrayIcon() {
     const QString path = DecodeText(chosen);
     QImageReader reader(path);
     if (!reader.canRead())
-        throw Exception("Cannot load the icon \"" + chosen +
-                        "\": " + EncodeText(reader.errorString()));
+        throw Exception(FormatText(tr("Cannot load the icon \"%1\": %2").toStdString(),
+                                   {chosen, EncodeText(reader.errorString())}));
     Live_.Set(&TAppSettings::TrayIcon, chosen);
     Live_.Set(&TAppSettings::ICODir, EncodeText(QFileInfo(path).absolutePath()) + "/");
     SaveSettings();
@@ -477,7 +483,7 @@ void TNotesSession::UndeleteFile(const std::string& path) {
 void TNotesSession::OpenNotesFolder() {
     const std::string folder = NotesFolder(AppFolder());
     if (!Desktop().OpenPath(folder))
-        Prompt().ShowMessage("Cannot open Folder \"" + folder + "\"");
+        Prompt().ShowMessage(FormatText(tr("Cannot open Folder \"%1\"").toStdString(), {folder}));
 }
 
 // ---- colour schemes ---------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "storage/UFileUtil.h"
 
+#include "platform/ULanguage.h"
 #include "storage/UConvert.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +44,17 @@ mode_t NewFileMode() {
     return mode;
 }
 
+// What went wrong with a file, in the user's language: "<what> "<path>". <why>".
+constexpr const char* CannotCreate =
+    QT_TRANSLATE_NOOP("TFileUtil", "Cannot create file \"%1\". %2");
+constexpr const char* CannotWrite = QT_TRANSLATE_NOOP("TFileUtil", "Cannot write file \"%1\". %2");
+constexpr const char* CannotOpen = QT_TRANSLATE_NOOP("TFileUtil", "Cannot open file \"%1\". %2");
+constexpr const char* CannotRead = QT_TRANSLATE_NOOP("TFileUtil", "Cannot read file \"%1\". %2");
+
+[[noreturn]] void FileError(const char* what, const std::string& path, const std::string& why) {
+    throw Exception(FormatText(Translate("TFileUtil", what), {path, why}));
+}
+
 QString ToPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
@@ -56,7 +69,7 @@ std::string ResolveLinks(const std::string& path) {
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return current;
         if (hops == 40)
-            throw Exception("Cannot create file \"" + path + "\". " + std::strerror(ELOOP));
+            FileError(CannotCreate, path, std::strerror(ELOOP));
         std::vector<char> target(PATH_MAX);
         const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
         if (n < 0 || static_cast<size_t>(n) >= target.size())
@@ -71,15 +84,16 @@ std::string ResolveLinks(const std::string& path) {
 void WriteResolved(const std::string& path, const std::string& target, std::string_view bytes,
                    bool sync) {
     const auto fail = [&path](const char* what, int error) {
-        throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(error));
+        FileError(what, path, std::strerror(error));
     };
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        fail("Cannot create file", EISDIR);
+        fail(CannotCreate, EISDIR);
     // A read-only file means the user does not want it changed; renaming over it would.
     if (exists && (existing.st_mode & S_IWUSR) == 0)
-        throw Exception("Cannot create file \"" + path + "\". The file is read-only.");
+        FileError(CannotCreate, path,
+                  Translate("TFileUtil", QT_TRANSLATE_NOOP("TFileUtil", "The file is read-only.")));
 
     std::string temporary;
     int fd = -1;
@@ -87,7 +101,7 @@ void WriteResolved(const std::string& path, const std::string& target, std::stri
         temporary = TemporaryName(target, ::getpid(), attempt);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt > 100))
-            fail("Cannot create file", errno);
+            fail(CannotCreate, errno);
     }
     const auto abandon = [&](const char* what) {
         const int error = errno;
@@ -97,7 +111,7 @@ void WriteResolved(const std::string& path, const std::string& target, std::stri
     };
     if (exists && (existing.st_mode & 07777) != NewFileMode() &&
         ::fchmod(fd, existing.st_mode & 07777) != 0)
-        abandon("Cannot create file");
+        abandon(CannotCreate);
     for (size_t written = 0; written < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR)
@@ -105,15 +119,15 @@ void WriteResolved(const std::string& path, const std::string& target, std::stri
         if (n == 0)
             errno = EIO;
         if (n <= 0)
-            abandon("Cannot write file");
+            abandon(CannotWrite);
         written += static_cast<size_t>(n);
     }
     if (sync && ::fdatasync(fd) != 0)
-        abandon("Cannot write file");
+        abandon(CannotWrite);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        fail("Cannot write file", error);
+        fail(CannotWrite, error);
     }
     // Without a sync, swap the two files instead of renaming over the old one: ext4 flushes a
     // file that replaces another by rename at once, which would cost the sync saved. The old
@@ -126,7 +140,7 @@ void WriteResolved(const std::string& path, const std::string& target, std::stri
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        fail("Cannot write file", error);
+        fail(CannotWrite, error);
     }
 }
 
@@ -144,7 +158,10 @@ bool IsRegularFile(const std::string& path) {
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
     const auto fail = [&path](const char* what, const std::string& why) {
-        throw Exception(std::string(what) + " \"" + path + "\". " + why);
+        FileError(what, path, why);
+    };
+    const auto notRegular = [] {
+        return Translate("TFileUtil", QT_TRANSLATE_NOOP("TFileUtil", "It is not a regular file."));
     };
     // Only a regular file is read: opening a FIFO would wait for a writer, and a device or a
     // socket holds no text of ours. The type is checked before opening and again on what was
@@ -153,17 +170,17 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
-        fail("Cannot open file", std::strerror(errno));
+        fail(CannotOpen, std::strerror(errno));
     }
     if (!S_ISREG(info.st_mode))
-        fail("Cannot open file", "It is not a regular file.");
+        fail(CannotOpen, notRegular());
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        fail("Cannot open file", std::strerror(errno));
+        fail(CannotOpen, std::strerror(errno));
     std::string bytes;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        fail("Cannot open file", "It is not a regular file.");
+        fail(CannotOpen, notRegular());
     }
     bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
@@ -174,7 +191,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            fail("Cannot read file", std::strerror(error));
+            fail(CannotRead, std::strerror(error));
         }
         if (n == 0)
             break;
@@ -187,7 +204,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
 std::string ReadFileBytes(const std::string& path) {
     std::optional<std::string> bytes = ReadFileIfExists(path);
     if (!bytes)
-        throw Exception("Cannot open file \"" + path + "\". No such file or directory");
+        FileError(CannotOpen, path, std::strerror(ENOENT));
     return std::move(*bytes);
 }
 

@@ -1,4 +1,5 @@
 #include "storage/UNoteFiles.h"
+#include "platform/ULanguage.h"
 
 #include "storage/UConvert.h"
 #include "storage/UFileUtil.h"
@@ -87,6 +88,8 @@ void TNoteCounter::Raise(int32_t id) {
 
 int32_t TNoteCounter::NextNoteId() {
     if (Highest_ == std::numeric_limits<int32_t>::max())
-        throw Exception("No note number is left: a note file carries the highest number there is.");
+        throw Exception(
+            Translate("TNoteCounter",
+                      "No note number is left: a note file carries the highest number there is."));
     return ++Highest_;
 }

@@ -1,4 +1,5 @@
 #include "storage/UTConfigurationManager.h"
+#include "platform/ULanguage.h"
 
 #include "platform/UPlatform.h"
 #include "storage/UConvert.h"
@@ -100,11 +101,16 @@ OpenNoteStore(const std::string& fileName, TConfigurationManager::TDefaultsSourc
             throw; // nothing to keep: the empty index could not be written
         const std::string keptName = SetAsideName(fileName, clock);
         if (!RenameFile(fileName, keptName))
-            throw Exception(std::string(error.what()) + "\r\n\r\nThe notes index \"" + fileName +
-                            "\" cannot be read and cannot be set aside; it was left untouched.");
-        prompt.ShowError(std::string(error.what()) + "\r\n\r\nThe notes index could not be read. " +
-                         "It was kept as \"" + keptName + "\" and Vorn starts with no stored " +
-                         "note places.");
+            throw Exception(FormatText(
+                Translate("TConfigurationManager",
+                          "%1\r\n\r\nThe notes index \"%2\" cannot be read and cannot be set "
+                          "aside; it was left untouched."),
+                {error.what(), fileName}));
+        prompt.ShowError(FormatText(
+            Translate("TConfigurationManager",
+                      "%1\r\n\r\nThe notes index could not be read. It was kept as \"%2\" and Vorn "
+                      "starts with no stored note places."),
+            {error.what(), keptName}));
     }
     return std::make_unique<TConfigurationManager>(fileName, defaults);
 }

@@ -1,4 +1,5 @@
 #include "storage/qzRegVal.h"
+#include "platform/ULanguage.h"
 
 #include "storage/UConvert.h"
 #include "storage/UFileUtil.h"
@@ -93,9 +94,9 @@ void TqzRegVal::ReportUnreadable(std::string_view kind, const std::string& secti
                                  std::string_view name, const std::string& text,
                                  const std::string& current, std::string stored) {
     Unreadable_[EntryKey(section, name)] = std::move(stored);
-    Prompt_.ShowMessage("Error reading " + std::string(kind) + " value \"" +
-                        EntryKey(section, name) + "\". Value = \"" + text + "\". Value set to " +
-                        current);
+    Prompt_.ShowMessage(FormatText(Translate("TqzRegVal", "Error reading %1 value \"%2\". Value = "
+                                                          "\"%3\". Value set to %4"),
+                                   {kind, EntryKey(section, name), text, current}));
 }
 
 bool TqzRegVal::KeepsFileText(const std::string& section, std::string_view name,
