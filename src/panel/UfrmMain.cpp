@@ -62,7 +62,8 @@ TfrmMain::TfrmMain(TNotesSession& session, TNetworkService& network)
             [memLog](const std::string& line) { memLog->appendPlainText(DecodeText(line)); });
 
     auto* btnExit = Named<QPushButton>("btnExit", tr("退出应用程序(&X)"));
-    // The button and the File menu's entry may differ: the button shares its Alt key with the menu bar.
+    // The button and the File menu's entry may differ: the button shares its Alt key with the menu
+    // bar.
     auto* btnHide = Named<QPushButton>("btnHide", tr("隐藏控制面板(&H)", "button"));
     btnHide->setToolTip(tr("隐藏此控制面板并继续运行程序"));
     QFont bold = panelFont;
