@@ -3,7 +3,9 @@
 #include "session/UFailures.h"
 
 #include "note/UScreenFunctions.h"
+#include "platform/UAppFolder.h"
 #include "platform/UAutostart.h"
+#include "platform/UProduct.h"
 #include "platform/UQtText.h"
 #include "platform/USystem.h"
 #include "session/UNotesList.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QScreen>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -127,7 +130,7 @@ bool TNotesSession::Open() {
     // A write cut short by a kill or a power cut leaves its temporary file; the file itself is
     // whole, old or new, and the temporary only a copy.
     RemoveStaleTemporaries(AppFolder(), [](const std::string& name) {
-        return name == "vorn.ini" || name == "vornnotes.xml" || name == "addrbook.txt";
+        return name == "vorn.ini" || name == NotesIndexName || name == "addrbook.txt";
     });
     RemoveStaleTemporaries(NotesFolder(AppFolder()),
                            [](const std::string& name) { return NoteIdFromFileName(name) >= 0; });
@@ -138,7 +141,7 @@ bool TNotesSession::Open() {
 
     const bool stored = Run([this] {
         Store_ = OpenNoteStore(
-            AppFolder() + "vornnotes.xml", [this] { return NoteDefaults(); }, Prompt(),
+            AppFolder() + NotesIndexName, [this] { return NoteDefaults(); }, Prompt(),
             Services_.Clock);
     });
     if (!stored)
@@ -325,7 +328,7 @@ void TNotesSession::SettingChanged(const TSettingField& field) {
         if (Settings().Startup)
             WriteAutostartEntry(Services_.AutostartFolder,
                                 EncodeText(QCoreApplication::applicationFilePath()),
-                                "Vorn - Qwerl Software");
+                                "Vorn - Qwerl Software", Services_.VornHome);
         else
             RemoveAutostartEntry(Services_.AutostartFolder);
     }
@@ -478,6 +481,22 @@ void TNotesSession::OpenNotesFolder() {
     const std::string folder = NotesFolder(AppFolder());
     if (!Desktop().OpenPath(folder))
         Prompt().ShowMessage("Cannot open Folder \"" + folder + "\"");
+}
+
+std::string TNotesSession::HelpPageUrl(const std::string& fragment) const {
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(Services_.ProgramFolder + HelpPageName));
+    if (!fragment.empty())
+        url.setFragment(QString::fromStdString(fragment));
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+void TNotesSession::OpenHelpPage(const std::string& fragment) {
+    const std::string page = Services_.ProgramFolder + HelpPageName;
+    if (!FileExists(page)) {
+        Prompt().ShowMessage("The help page \"" + page + "\" is not installed.");
+        return;
+    }
+    Desktop().OpenUrl(HelpPageUrl(fragment));
 }
 
 // ---- colour schemes ---------------------------------------------------------------------------
