@@ -57,8 +57,8 @@ int main(int argc, char* argv[]) {
     TBenchClock clock;
     TQtDialogs dialogs;
     TQtDesktop desktop;
-    auto app =
-        std::make_unique<TVornApp>(TServices{prompt, screens, clock, dialogs, desktop, folder, ""});
+    auto app = std::make_unique<TVornApp>(
+        TServices{prompt, screens, clock, dialogs, desktop, folder, "", folder, ""});
     if (!app->Start() || static_cast<int>(app->Session().Notes().size()) != kNotes) {
         std::fprintf(stderr, "the program did not start with %d notes\n", kNotes);
         return EXIT_FAILURE;

@@ -163,8 +163,8 @@ int main(int argc, char* argv[]) {
     TBenchClock clock;
     TQtDialogs dialogs; // never opened here
     TQtDesktop desktop;
-    auto app =
-        std::make_unique<TVornApp>(TServices{prompt, screens, clock, dialogs, desktop, folder, ""});
+    auto app = std::make_unique<TVornApp>(
+        TServices{prompt, screens, clock, dialogs, desktop, folder, "", folder, ""});
     if (!app->Start())
         return EXIT_FAILURE;
     TNotesSession& main = app->Session();

@@ -87,9 +87,9 @@ int main(int argc, char* argv[]) {
     }
     world->Folder = world->Dir.path().toStdString() + "/";
     PrepareFolder(world->Folder);
-    world->App =
-        std::make_unique<TVornApp>(TServices{world->Prompt, world->Screens, world->Clock,
-                                             world->Dialogs, world->Desktop, world->Folder, ""});
+    world->App = std::make_unique<TVornApp>(TServices{world->Prompt, world->Screens, world->Clock,
+                                                      world->Dialogs, world->Desktop, world->Folder,
+                                                      "", world->Folder, ""});
     if (!world->App->Start())
         return EXIT_FAILURE;
     if (static_cast<int>(world->App->Session().Notes().size()) != kNotes) {

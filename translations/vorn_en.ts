@@ -275,6 +275,10 @@ Vorn is made by a small team for the Linux desktop.</translation>
         <source>图标文件 (*.ico)|*.ico|所有文件 (*.*)|*.*</source>
         <translation>Icon files (*.ico)|*.ico|All files (*.*)|*.*</translation>
     </message>
+    <message>
+        <source>The help page &quot;%1&quot; is not installed.</source>
+        <translation>The help page &quot;%1&quot; is not installed.</translation>
+    </message>
 </context>
 <context>
     <name>TNotesTab</name>

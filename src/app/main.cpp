@@ -15,6 +15,9 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -25,9 +28,41 @@ void ChoosePlatform() {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
+// The options answered without a window or a display; every other argument goes to Qt.
+// Returns true when one was answered and the program ends.
+bool AnswerCommandLine(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--notes-folder") {
+            // The folder this start would use, whether or not it exists yet.
+            std::cout << FolderForDisplay(ComputeAppFolder()) << std::endl;
+            return true;
+        }
+        if (option == "--version") {
+            std::cout << ProductTitle() << std::endl;
+            return true;
+        }
+        if (option == "--help") {
+            std::cout << "Usage: vorn [--notes-folder | --version | --help]\n"
+                         "Sticky notes on the desktop.\n"
+                         "  --notes-folder  print the folder of the notes and settings, and end\n"
+                         "  --version       print the version, and end\n"
+                         "  --help          print this text, and end\n"
+                         "The notes live in $VORN_HOME when it is set; else beside the program "
+                         "when a notes\n"
+                         "index is there; else in $XDG_DATA_HOME/vorn (~/.local/share/vorn).\n"
+                      << "Help page: " << ProgramFolder() << HelpPageName << std::endl;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (AnswerCommandLine(argc, argv))
+        return std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
     ChoosePlatform();
     TGuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VornNotes"));
@@ -46,8 +81,10 @@ int main(int argc, char* argv[]) {
     TqzColorPickerDialog dlgColor = ProgramColorDialog();
     TPickerDialogs dialogs(qtDialogs, dlgColor);
     TQtDesktop desktop;
-    const std::string appFolder = ComputeAppFolder();
-    // A folder named by VORN_HOME that is not there yet is where the user wants the notes.
+    const TAppFolder found = FindAppFolder();
+    const std::string& appFolder = found.Path;
+    // A folder named by VORN_HOME, or the data folder at the first start, that is not there
+    // yet is where the notes go.
     QDir().mkpath(QString::fromStdString(appFolder));
 
     // One copy per notes folder: a second start shows the running copy and ends.
@@ -62,7 +99,11 @@ int main(int argc, char* argv[]) {
         return EXIT_SUCCESS;
     }
 
-    TVornApp vorn({prompt, screens, clock, dialogs, desktop, appFolder, AutostartFolder()});
+    // Started at login, the program finds the same folder: by the same rule, or through the
+    // VORN_HOME it was started with.
+    const std::string vornHome = found.Source == TAppFolderSource::VornHome ? appFolder : "";
+    TVornApp vorn({prompt, screens, clock, dialogs, desktop, appFolder, AutostartFolder(),
+                   ProgramFolder(), vornHome});
     application.SetReporter(
         [&vorn](const std::string& error) { vorn.Session().Commands().Report(error); });
     // Watched before start-up, so that a stop during a start-up message box also saves what

@@ -8,9 +8,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
+TfrmAbout::TfrmAbout(const QString& helpPageUrl, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("关于 ") + QString::fromUtf8(ProductName));
     setModal(true);
@@ -30,11 +31,15 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     lblCopyright = new QLabel(tr("Copyright © 2026 the Vorn developers"), this);
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
 
-    const QString url = QString::fromUtf8(HomePageUrl).toHtmlEscaped();
-    lblWeb = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(url), this);
+    const QUrl page(helpPageUrl);
+    const QString shown = page.isLocalFile() ? page.toLocalFile() : helpPageUrl;
+    lblWeb = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                            .arg(helpPageUrl.toHtmlEscaped(), shown.toHtmlEscaped()),
+                        this);
     lblWeb->setObjectName(QStringLiteral("lblWeb"));
     lblWeb->setTextFormat(Qt::RichText);
-    lblWeb->setOpenExternalLinks(true);
+    lblWeb->setOpenExternalLinks(false);
+    connect(lblWeb, &QLabel::linkActivated, this, &TfrmAbout::LinkOpened);
 
     lblFreeware = new QLabel(
         tr("This program is freeware: you may use and pass it on free of charge."), this);

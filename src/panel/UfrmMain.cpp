@@ -180,18 +180,20 @@ void TfrmMain::BuildMenus() {
     mmMain->addMenu(settings);
 
     QMenu* help = menu(mmMain, "mmHelp", tr("帮助(&H)"));
-    // Failures to open a page are not worth a message: the user sees no browser come up.
     AddCommand(help, "cmQuickHelp", tr("快速帮助（HTML）(&Q)"), [&session] {
-        session.Desktop().OpenPath(session.AppFolder() + "help/index.html");
-    })->setVisible(false);
+        // All three open the help page installed beside the program; there is no web site.
+        session.OpenHelpPage();
+    });
     AddCommand(help, "cmMakerHomepage", tr("Qwerl软件首页(&C)..."),
-               [&session] { session.Desktop().OpenUrl(HomePageUrl); });
+               [&session] { session.OpenHelpPage(); });
     help->addSeparator();
     AddCommand(help, "cmCheckforUpdates", tr("检查更新(&U)..."),
-               [&session] { session.Desktop().OpenUrl(UpdatePageUrl()); });
+               [&session] { session.OpenHelpPage(HelpUpdatesSection); });
     help->addSeparator();
     AddCommand(help, "cmAbout", tr("关于 Vorn v2.04b 中文版(&A)..."), [this] {
-        TfrmAbout about(this);
+        TfrmAbout about(QString::fromStdString(Session_.HelpPageUrl()), this);
+        connect(&about, &TfrmAbout::LinkOpened, this,
+                [this] { Session_.Run([this] { Session_.OpenHelpPage(); }); });
         about.exec();
     });
     mmMain->addMenu(help);

@@ -1,9 +1,9 @@
 #include "platform/UAutostart.h"
 
 #include "platform/UProduct.h"
+#include "platform/USystem.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,16 +25,6 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 std::string EntryPath(const std::string& folder) {
     return WithoutTrailingSlashes(folder) + "/" + EntryName;
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid());
-        user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/')
-        return user->pw_dir;
-    return {};
 }
 
 // The escapes of a string value in a desktop entry.
@@ -108,7 +98,13 @@ std::string AutostartFolder() {
     return WithoutTrailingSlashes(home) + "/.config/autostart/";
 }
 
-std::string AutostartEntryText(const std::string& program, const std::string& description) {
+std::string AutostartEntryText(const std::string& program, const std::string& description,
+                               const std::string& vornHome) {
+    // The notes folder named by VORN_HOME is named again through env, which sets it and starts
+    // the program.
+    std::string exec = ExecArgument(program);
+    if (!vornHome.empty())
+        exec = "env " + ExecArgument("VORN_HOME=" + vornHome) + " " + exec;
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Vorn\n"
@@ -119,14 +115,14 @@ std::string AutostartEntryText(const std::string& program, const std::string& de
            EscapeValue(description) +
            "\n"
            "Exec=" +
-           EscapeValue(ExecArgument(program)) +
+           EscapeValue(exec) +
            "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
 
 bool WriteAutostartEntry(const std::string& folder, const std::string& program,
-                         const std::string& description) {
+                         const std::string& description, const std::string& vornHome) {
     if (folder.empty())
         return false;
     try {
@@ -135,7 +131,7 @@ bool WriteAutostartEntry(const std::string& folder, const std::string& program,
         if (error)
             return false;
         const std::string path = EntryPath(folder);
-        const std::string text = AutostartEntryText(program, description);
+        const std::string text = AutostartEntryText(program, description, vornHome);
 
         std::string temporary;
         int fd = -1;

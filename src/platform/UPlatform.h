@@ -126,7 +126,12 @@ struct TServices {
     IClock& Clock;
     IDialogs& Dialogs;
     IDesktop& Desktop;
+    // The notes folder, with a trailing '/' (UAppFolder.h).
     std::string AppFolder;
     // Where the start-at-login entry goes; empty when there is no such folder.
     std::string AutostartFolder;
+    // The running program's own folder, with a trailing '/': the help page is installed there.
+    std::string ProgramFolder;
+    // The notes folder when VORN_HOME named it, else empty: a start at login names it too.
+    std::string VornHome;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The product's name, version and web pages, in one place.
+// The product's name, version and help page, in one place.
 
 inline constexpr const char* ProductName = "Vorn";
 inline constexpr const char* ProductVersion = "v2.04b";
@@ -12,8 +12,7 @@ inline constexpr const char* ProductIconName = "vorn";
 inline std::string ProductTitle() {
     return std::string(ProductName) + " " + ProductVersion;
 }
-inline constexpr const char* HomePageUrl = "https://vorn-notes.example/";
-// The update page is told which version asks.
-inline std::string UpdatePageUrl() {
-    return std::string(HomePageUrl) + "utils_2.asp?version=" + ProductVersion;
-}
+// The help page, installed in the program's folder. The quick help, the home page and the update
+// command open it, the last at its section on new versions; so does the About box's link.
+inline constexpr const char* HelpPageName = "help/index.html";
+inline constexpr const char* HelpUpdatesSection = "updates";

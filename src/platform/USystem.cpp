@@ -1,5 +1,6 @@
 #include "platform/USystem.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
@@ -21,4 +22,14 @@ std::string HostName() {
         return {};
     buffer[sizeof buffer - 1] = '\0';
     return buffer;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    if (const passwd* user = ::getpwuid(::getuid());
+        user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/')
+        return user->pw_dir;
+    return {};
 }

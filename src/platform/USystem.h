@@ -8,3 +8,7 @@ std::string LoginUserName();
 
 // This computer's host name (gethostname); empty when it cannot be had.
 std::string HostName();
+
+// The user's home folder: HOME when it is an absolute path, else the home folder of the password
+// database; empty when neither names one.
+std::string HomeFolder();

@@ -3,8 +3,10 @@
 #include "session/UFailures.h"
 
 #include "note/UScreenFunctions.h"
+#include "platform/UAppFolder.h"
 #include "platform/UAutostart.h"
 #include "platform/ULanguage.h"
+#include "platform/UProduct.h"
 #include "platform/UQtText.h"
 #include "platform/USystem.h"
 #include "session/UNotesList.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QScreen>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -133,7 +136,7 @@ bool TNotesSession::Open() {
     // A write cut short by a kill or a power cut leaves its temporary file; the file itself is
     // whole, old or new, and the temporary only a copy.
     RemoveStaleTemporaries(AppFolder(), [](const std::string& name) {
-        return name == "vorn.ini" || name == "vornnotes.xml" || name == "addrbook.txt";
+        return name == "vorn.ini" || name == NotesIndexName || name == "addrbook.txt";
     });
     RemoveStaleTemporaries(NotesFolder(AppFolder()),
                            [](const std::string& name) { return NoteIdFromFileName(name) >= 0; });
@@ -144,7 +147,7 @@ bool TNotesSession::Open() {
 
     const bool stored = Run([this] {
         Store_ = OpenNoteStore(
-            AppFolder() + "vornnotes.xml", [this] { return NoteDefaults(); }, Prompt(),
+            AppFolder() + NotesIndexName, [this] { return NoteDefaults(); }, Prompt(),
             Services_.Clock);
     });
     if (!stored)
@@ -331,7 +334,7 @@ void TNotesSession::SettingChanged(const TSettingField& field) {
         if (Settings().Startup)
             WriteAutostartEntry(Services_.AutostartFolder,
                                 EncodeText(QCoreApplication::applicationFilePath()),
-                                "Vorn - Qwerl Software");
+                                "Vorn - Qwerl Software", Services_.VornHome);
         else
             RemoveAutostartEntry(Services_.AutostartFolder);
     }
@@ -484,6 +487,23 @@ void TNotesSession::OpenNotesFolder() {
     const std::string folder = NotesFolder(AppFolder());
     if (!Desktop().OpenPath(folder))
         Prompt().ShowMessage(FormatText(tr("Cannot open Folder \"%1\"").toStdString(), {folder}));
+}
+
+std::string TNotesSession::HelpPageUrl(const std::string& fragment) const {
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(Services_.ProgramFolder + HelpPageName));
+    if (!fragment.empty())
+        url.setFragment(QString::fromStdString(fragment));
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+void TNotesSession::OpenHelpPage(const std::string& fragment) {
+    const std::string page = Services_.ProgramFolder + HelpPageName;
+    if (!FileExists(page)) {
+        Prompt().ShowMessage(
+            FormatText(tr("The help page \"%1\" is not installed.").toStdString(), {page}));
+        return;
+    }
+    Desktop().OpenUrl(HelpPageUrl(fragment));
 }
 
 // ---- colour schemes ---------------------------------------------------------------------------

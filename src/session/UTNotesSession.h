@@ -92,6 +92,12 @@ public:
     void UndeleteCommand();
     void UndeleteFile(const std::string& path);
     void OpenNotesFolder();
+    // The help page installed in the program's folder, as a file address, with "#fragment"
+    // when a fragment is given.
+    std::string HelpPageUrl(const std::string& fragment = {}) const;
+    // Opens the help page with the desktop's browser; a message when it is not there. That the
+    // browser could not be started is not reported: the user sees none come up.
+    void OpenHelpPage(const std::string& fragment = {});
     // The default font of new notes, saved at once.
     void SetDefaultFont(const TFontChoice& font);
     // The tray icon chooser; a file that cannot be loaded as an icon changes nothing.

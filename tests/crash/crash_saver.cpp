@@ -264,7 +264,8 @@ int main(int argc, char* argv[]) {
     TQtDesktop desktop;
     const std::string appFolder = ComputeAppFolder();
     QDir().mkpath(QString::fromStdString(appFolder));
-    TVornApp vorn({prompt, screens, clock, dialogs, desktop, appFolder, AutostartFolder()});
+    TVornApp vorn({prompt, screens, clock, dialogs, desktop, appFolder, AutostartFolder(),
+                   ProgramFolder(), appFolder});
     if (!vorn.Start())
         Fail("the start-up gave up");
 

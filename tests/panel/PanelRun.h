@@ -17,8 +17,10 @@
 // A started program, the control panel over its session and network service, in an empty
 // folder whose settings name a user, so no welcome note is made. It starts as the program does.
 struct Panel : FakeProgram {
-    explicit Panel(const std::string& ini = "[Strings]\r\nsIdentity=tester\r\n") {
+    explicit Panel(const std::string& ini = "[Strings]\r\nsIdentity=tester\r\n",
+                   const std::string& vornHome = {}) {
         EnsureApplication();
+        VornHome = vornHome;
         WriteFixture(IniPath(), ini);
         Session_ = std::make_unique<TNotesSession>(Services());
         Network_ = std::make_unique<TNetworkService>(*Session_);

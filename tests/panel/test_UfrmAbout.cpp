@@ -10,9 +10,11 @@
 
 namespace {
 
-TEST(TfrmAbout, ShowsProductCopyrightWebAndFreeware) {
+const QString Page = QStringLiteral("file:///usr/lib/vorn/help/index.html");
+
+TEST(TfrmAbout, ShowsProductCopyrightHelpPageAndFreeware) {
     EnsureApplication();
-    TfrmAbout about;
+    TfrmAbout about(Page);
     EXPECT_EQ(about.objectName(), QStringLiteral("frmAbout"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Vorn"));
     EXPECT_TRUE(about.isModal());
@@ -22,14 +24,28 @@ TEST(TfrmAbout, ShowsProductCopyrightWebAndFreeware) {
     EXPECT_EQ(
         about.lblFreeware->text(),
         QStringLiteral("This program is freeware: you may use and pass it on free of charge."));
-    const QString url = QString::fromUtf8(HomePageUrl);
-    EXPECT_TRUE(about.lblWeb->text().contains(QStringLiteral("href=\"%1\"").arg(url)));
-    EXPECT_TRUE(about.lblWeb->openExternalLinks());
+    // The page's path is shown; a click is handed to the program, which opens pages.
+    EXPECT_EQ(about.lblWeb->text(),
+              QStringLiteral("<a href=\"%1\">/usr/lib/vorn/help/index.html</a>").arg(Page));
+    EXPECT_FALSE(about.lblWeb->openExternalLinks());
+    int opened = 0;
+    QObject::connect(&about, &TfrmAbout::LinkOpened, [&opened] { ++opened; });
+    Q_EMIT about.lblWeb->linkActivated(Page);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST(TfrmAbout, PageAddressIsEscapedInTheLink) {
+    EnsureApplication();
+    const QString page = QStringLiteral("file:///opt/a%20%26%22b/help/index.html");
+    TfrmAbout about(page);
+    EXPECT_EQ(about.lblWeb->text(),
+              QStringLiteral("<a href=\"file:///opt/a%20%26%22b/help/index.html\">"
+                             "/opt/a &amp;&quot;b/help/index.html</a>"));
 }
 
 TEST(TfrmAbout, FixedSizeAndOkAccepts) {
     EnsureApplication();
-    TfrmAbout about;
+    TfrmAbout about(Page);
     about.setResult(-1);
     about.show();
     EXPECT_EQ(about.minimumSize(), about.maximumSize());

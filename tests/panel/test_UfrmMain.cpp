@@ -4,15 +4,18 @@
 #include "PanelRun.h"
 #include "TestApplication.h"
 #include "note/UScreenFunctions.h"
+#include "panel/UfrmAbout.h"
 #include "storage/UFileUtil.h"
 #include "storage/UNoteFiles.h"
 #include "storage/URandom.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -28,6 +31,8 @@
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -258,7 +263,7 @@ TEST(PanelMenus, CaptionsShortcutsAndHiddenItems) {
         {"cmArrangeVertically", "垂直(&V)", "", true, true},
         {"cmShowLostNotes", "显示丢失的 Notes (&S)", "", true, true},
         {"cmChooseTrayIcon", "选择托盘图标(&C)", "", true, true},
-        {"cmQuickHelp", "快速帮助（HTML）(&Q)", "", false, false},
+        {"cmQuickHelp", "快速帮助（HTML）(&Q)", "", true, true},
         {"cmMakerHomepage", "Qwerl软件首页(&C)...", "", true, true},
         {"cmCheckforUpdates", "检查更新(&U)...", "", true, true},
         {"pmAppLabel", "Vorn v2.04b", "", true, false},
@@ -751,27 +756,93 @@ TEST(PanelOptions, StartupBoxWritesAndRemovesTheAutostartEntry) {
     EXPECT_TRUE(run.Prompt.Errors.empty());
 }
 
-TEST(PanelCommands, FolderHelpAndWebPages) {
+// The page that each command opened: a file address of an existing file, and its fragment.
+std::pair<std::string, std::string> OpenedPage(const std::string& address) {
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    EXPECT_TRUE(url.isValid()) << address;
+    EXPECT_TRUE(url.isLocalFile()) << address;
+    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << address;
+    return {url.toLocalFile().toStdString(), url.fragment().toStdString()};
+}
+
+TEST(PanelOptions, AutostartEntryCarriesTheVornHomeTheProgramWasStartedWith) {
+    const std::string ini = "[Strings]\r\nsIdentity=tester\r\n[Booleans]\r\nbStartup=1\r\n";
+    {
+        Panel run(ini, "/data/my notes/");
+        ASSERT_TRUE(run.started);
+        const std::string program = QCoreApplication::applicationFilePath().toStdString();
+        const std::string text = ReadFixture(run.Autostart.File("vorn.desktop"));
+        EXPECT_NE(text.find("\nExec=env \"VORN_HOME=/data/my notes/\" " + program + "\n"),
+                  std::string::npos)
+            << text;
+    }
+    {
+        Panel run(ini);
+        ASSERT_TRUE(run.started);
+        const std::string program = QCoreApplication::applicationFilePath().toStdString();
+        const std::string text = ReadFixture(run.Autostart.File("vorn.desktop"));
+        EXPECT_NE(text.find("\nExec=" + program + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST(PanelCommands, FolderAndHelpPage) {
     Panel run;
     ASSERT_TRUE(run.started);
+    // The help page is installed beside the program, in a folder with a blank in its name.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(run.Program.File("help"))));
+    const std::string page = run.Program.File("help/index.html");
+    WriteFixture(page, "<html></html>");
     const std::string notes = run.Folder.Path() + "vornnotes";
     run.Find<QAction>("mmOpenNotesFolderinWindowsExplorer")->trigger();
     run.Find<QAction>("cmQuickHelp")->trigger();
     run.Find<QAction>("cmMakerHomepage")->trigger();
     run.Find<QAction>("cmCheckforUpdates")->trigger();
-    ASSERT_EQ(run.Desktop.Opened.size(), 4u);
+    // The About box's link, clicked while the box is open.
+    QString shownLink;
+    QTimer::singleShot(0, &run.Main(), [&shownLink] {
+        auto* about = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        shownLink = about->lblWeb->text();
+        Q_EMIT about->lblWeb->linkActivated(QStringLiteral("ignored"));
+        about->accept();
+    });
+    run.Find<QAction>("cmAbout")->trigger();
+    ASSERT_EQ(run.Desktop.Opened.size(), 5u);
     EXPECT_EQ(run.Desktop.Opened[0], notes);
-    EXPECT_EQ(run.Desktop.Opened[1], run.Folder.Path() + "help/index.html");
-    EXPECT_EQ(run.Desktop.Opened[3], run.Desktop.Opened[2] + "utils_2.asp?version=v2.04b");
+    for (size_t i = 1; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(OpenedPage(run.Desktop.Opened[i]).first, page);
+    }
+    EXPECT_EQ(OpenedPage(run.Desktop.Opened[1]).second, "");
+    EXPECT_EQ(OpenedPage(run.Desktop.Opened[2]).second, "");
+    EXPECT_EQ(OpenedPage(run.Desktop.Opened[3]).second, "updates");
+    EXPECT_EQ(OpenedPage(run.Desktop.Opened[4]).second, "");
+    EXPECT_TRUE(shownLink.contains(
+        QStringLiteral("href=\"%1\"")
+            .arg(QUrl::fromLocalFile(QString::fromStdString(page)).toString(QUrl::FullyEncoded))))
+        << shownLink.toStdString();
+    EXPECT_TRUE(shownLink.contains(QString::fromStdString(page))) << shownLink.toStdString();
     EXPECT_TRUE(run.Prompt.Messages.empty());
 
     // only the folder's failure is reported
     run.Desktop.Succeeds = false;
-    for (const char* item :
-         {"mmOpenNotesFolderinWindowsExplorer", "cmMakerHomepage", "cmCheckforUpdates"})
+    for (const char* item : {"mmOpenNotesFolderinWindowsExplorer", "cmQuickHelp", "cmMakerHomepage",
+                             "cmCheckforUpdates"})
         run.Find<QAction>(item)->trigger();
     EXPECT_EQ(run.Prompt.Messages,
               std::vector<std::string>{"Cannot open Folder \"" + notes + "\""});
+    EXPECT_TRUE(run.Prompt.Errors.empty());
+}
+
+TEST(PanelCommands, HelpPageThatIsNotInstalledIsSaidSo) {
+    Panel run;
+    ASSERT_TRUE(run.started);
+    run.Find<QAction>("cmQuickHelp")->trigger();
+    run.Find<QAction>("cmCheckforUpdates")->trigger();
+    EXPECT_TRUE(run.Desktop.Opened.empty());
+    const std::string message =
+        "The help page \"" + run.Program.File("help/index.html") + "\" is not installed.";
+    EXPECT_EQ(run.Prompt.Messages, (std::vector<std::string>{message, message}));
 }
 
 TEST(PanelTray, ChosenIconIsShownAndStoredUnlessItCannotBeLoaded) {

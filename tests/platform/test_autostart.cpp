@@ -124,6 +124,38 @@ TEST(AutostartEntryText, ExecQuotesAndEscapesThePath) {
     }
 }
 
+TEST(AutostartEntryText, ExecCarriesTheNotesFolderNamedByVornHome) {
+    // The same quoting as the program's path: the whole "VORN_HOME=..." is one argument of env.
+    const struct {
+        std::string vornHome;
+        std::string exec;
+    } rows[] = {
+        {"", "/usr/lib/vorn/vorn"},
+        {"/data/notes/", "env VORN_HOME=/data/notes/ /usr/lib/vorn/vorn"},
+        {"/home/a b/notes/", "env \"VORN_HOME=/home/a b/notes/\" /usr/lib/vorn/vorn"},
+        {"/opt/$HOME/100%/", R"(env "VORN_HOME=/opt/\\$HOME/100%%/" /usr/lib/vorn/vorn)"},
+        {"/opt/say \"hi\"/", R"(env "VORN_HOME=/opt/say \\"hi\\"/" /usr/lib/vorn/vorn)"},
+        {"/opt/back\\slash/", R"(env "VORN_HOME=/opt/back\\\\slash/" /usr/lib/vorn/vorn)"},
+        {"/opt/line\nbreak/", R"(env "VORN_HOME=/opt/line\nbreak/" /usr/lib/vorn/vorn)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.vornHome);
+        const std::string entry =
+            AutostartEntryText("/usr/lib/vorn/vorn", Description, row.vornHome);
+        EXPECT_EQ(Value(entry, "Exec"), row.exec);
+        EXPECT_EQ(std::count(entry.begin(), entry.end(), '\n'), 8);
+    }
+    EXPECT_EQ(Value(AutostartEntryText("/home/a b/vorn", Description, "/n/"), "Exec"),
+              "env VORN_HOME=/n/ \"/home/a b/vorn\"");
+}
+
+TEST(AutostartEntry, WriteCarriesVornHome) {
+    TempFolder temp;
+    ASSERT_TRUE(WriteAutostartEntry(temp.Path(), "/usr/lib/vorn/vorn", Description, "/d/n/"));
+    EXPECT_EQ(Value(ReadFixture(temp.File("vorn.desktop")), "Exec"),
+              "env VORN_HOME=/d/n/ /usr/lib/vorn/vorn");
+}
+
 TEST(AutostartEntryText, CommentEscapesLineBreaksAndBackslashes) {
     const std::string entry = AutostartEntryText("/usr/bin/vorn", "one\ntwo \\ 100%");
     EXPECT_EQ(Value(entry, "Comment"), R"(one\ntwo \\ 100%)");
