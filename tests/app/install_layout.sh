@@ -15,6 +15,7 @@ icon="$prefix/share/icons/hicolor/scalable/apps/vorn.svg"
 [ -x "$program" ] || { echo "no program at $program"; fail=1; }
 page="$prefix/lib/vorn/help/index.html"
 [ -f "$page" ] || { echo "no help beside the program"; fail=1; }
+[ -f "$prefix/lib/vorn/translations/vorn_en.qm" ] || { echo "no English translation beside the program"; fail=1; }
 # The page names the version the program itself says.
 version=$(VORN_HOME="$(dirname "$prefix")/notes" "$program" --version)
 grep -qF "Vorn <strong>${version#Vorn }</strong>" "$page" ||
