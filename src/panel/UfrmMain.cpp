@@ -58,8 +58,11 @@ TfrmMain::TfrmMain(TNotesSession& session, TNetworkService& network)
     logLayout->addWidget(memLog);
     pcMain_->addTab(tabLog, QStringLiteral("日志"));
     pcMain_->setCurrentIndex(0);
-    connect(&network, &TNetworkService::LogLine, memLog,
-            [memLog](const std::string& line) { memLog->appendPlainText(DecodeText(line)); });
+    const auto log = [memLog](const std::string& line) {
+        memLog->appendPlainText(DecodeText(line));
+    };
+    connect(&network, &TNetworkService::LogLine, memLog, log);
+    connect(&session, &TNotesSession::LogLine, memLog, log);
 
     auto* btnExit = Named<QPushButton>("btnExit", QStringLiteral("退出应用程序(&X)"));
     auto* btnHide = Named<QPushButton>("btnHide", QStringLiteral("隐藏控制面板(&H)"));

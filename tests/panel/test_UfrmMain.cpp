@@ -334,6 +334,15 @@ TEST(PanelCommands, ExitSavesEverything) {
     EXPECT_NE(ReadFixture(run.IniPath()).find("bRandomColor=1"), std::string::npos);
 }
 
+TEST(PanelLog, LinesOfTheSessionAndOfTheNetworkGoToTheLogTab) {
+    Panel run;
+    ASSERT_TRUE(run.started);
+    Q_EMIT run.Session().LogLine("Über den Compositor");
+    Q_EMIT run.Network().LogLine("LCS=peer");
+    EXPECT_EQ(Child<QPlainTextEdit>(run.Main(), "memLog")->toPlainText(),
+              QStringLiteral("Über den Compositor\nLCS=peer"));
+}
+
 TEST(PanelPlace, HideRemembersAndShowReturns) {
     Panel run;
     ASSERT_TRUE(run.started);
