@@ -272,6 +272,10 @@ void TfrmMain::ShowControlPanel() {
         RememberPlace({left, RandomInt(screen.Height - height())});
     }
     MovePanel(settings.LastX, settings.LastY);
+    // Wayland neither tells a program that its window was minimised nor lets it bring one back
+    // or to the front: the panel is mapped anew, which the compositor shows on top.
+    if (Session_.Screens().CompositorPlacesWindows() && isVisible())
+        hide();
     if (isMinimized())
         showNormal();
     else if (!isVisible())
