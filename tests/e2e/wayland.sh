@@ -81,7 +81,9 @@ pointer() { # pointer <x> <y> <xdotool command>...: at a point of weston's scree
     shift 2
     # Where weston's window is in the X screen now: the window manager places it as it likes.
     read -r left top _ _ < <(geometry "$weston_window")
-    xdotool mousemove "$((left + x))" "$((top + y))" "$@"
+    # Weston takes a press where it last saw the pointer move: it is moved twice, to be seen.
+    xdotool mousemove "$((left + x + 1))" "$((top + y))" sleep 0.1 \
+        mousemove "$((left + x))" "$((top + y))" sleep 0.1 "$@"
 }
 
 # A note the index places at (300, 200), 150 x 120, in a colour found nowhere else.
@@ -112,6 +114,9 @@ echo "the program runs on Wayland and said once that the compositor places the n
 
 # The control panel (no tray here) may cover part of the note: a click on the body raises it.
 read -r px py < <(first_pixel "$work/start.png" "$magenta")
+# The pointer enters weston's window from outside, or weston may not follow it at first.
+read -r x_width x_height < <(xdotool getdisplaygeometry)
+xdotool mousemove "$((x_width - 1))" "$((x_height - 1))" sleep 0.3
 pointer "$px" "$py" click 1
 # The body of a 150 x 120 note: less the title bar and a one-pixel frame.
 settles "$work/raised.png" "148 102 * *" || fail "the whole body did not show, only: $box"
