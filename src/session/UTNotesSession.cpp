@@ -153,8 +153,9 @@ bool TNotesSession::Open() {
     ScanDeletedNoteFiles();
     Autosaver_.Start();
     if (Screens().CompositorPlacesWindows()) {
-        const QString notice = tr("On Wayland the compositor places the notes: snapping, "
-                                  "arranging and restoring the places of notes are not available.");
+        const QString notice =
+            tr("On Wayland the compositor places the notes: snapping, arranging, restoring the "
+               "places of notes and taking the desktop's colours are not available.");
         // Also for whoever started the program from a terminal.
         qInfo().noquote() << notice;
         Q_EMIT LogLine(EncodeText(notice));
