@@ -27,6 +27,7 @@ public:
     std::vector<TMonitor> Monitors() const override {
         return {{{0, 0, kScreenWidth, kScreenHeight}, {0, 0, kScreenWidth, kScreenHeight}}};
     }
+    bool CompositorPlacesWindows() const override { return false; }
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

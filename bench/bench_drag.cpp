@@ -61,6 +61,7 @@ public:
         return {DragDesktop::kMonitorWidth, DragDesktop::kMonitorHeight};
     }
     std::vector<TMonitor> Monitors() const override { return DragDesktop::Monitors(); }
+    bool CompositorPlacesWindows() const override { return false; }
 };
 
 // The boxes the panel's registry gave, held as plain values.

@@ -279,6 +279,10 @@ Vorn is made by a small team for the Linux desktop.</translation>
         <source>The help page &quot;%1&quot; is not installed.</source>
         <translation>The help page &quot;%1&quot; is not installed.</translation>
     </message>
+    <message>
+        <source>On Wayland the compositor places the notes: snapping, arranging, restoring the places of notes and taking the desktop&apos;s colours are not available.</source>
+        <translation>On Wayland the compositor places the notes: snapping, arranging, restoring the places of notes and taking the desktop&apos;s colors are not available.</translation>
+    </message>
 </context>
 <context>
     <name>TNotesTab</name>

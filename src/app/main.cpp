@@ -22,10 +22,12 @@
 namespace {
 
 // Notes place themselves by screen coordinates, which only X11 gives to programs: in a Wayland
-// session with an X display at hand the program runs through XWayland.
+// session with an X display at hand the program runs through XWayland. With Wayland alone, or
+// an X display named that does not answer, Qt's wayland platform runs it, and the compositor
+// moves and resizes the notes.
 void ChoosePlatform() {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") != nullptr)
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
 }
 
 // The options answered without a window or a display; every other argument goes to Qt.

@@ -11,6 +11,7 @@
 #include "storage/UFileUtil.h"
 #include "storage/UNoteFiles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -251,6 +252,8 @@ void TfrmNote::SetNoteColor(TColor color) {
 }
 
 void TfrmNote::ShowRolledUp() {
+    // The smallest size a compositor's resize keeps to would also keep the note from rolling up.
+    setMinimumSize(0, 0);
     pb_->setToolTip(QString::fromStdString(FirstLine(Text())));
     mem_->hide();
     pbSize_->hide();
@@ -326,8 +329,12 @@ void TfrmNote::ApplyConfig(const TNoteConfig& config) {
 
 void TfrmNote::FillConfig(TNoteConfig& config) const {
     config.Id = NoteId_;
-    config.Left = x();
-    config.Top = y();
+    // Where the compositor places the windows, the place Qt reports is none the user chose: the
+    // record keeps its own, for a desktop that lets the program place the note again.
+    if (!CompositorPlaces()) {
+        config.Left = x();
+        config.Top = y();
+    }
     config.Width = IsMinimized_ ? RestoreWidth_ : width();
     config.Height = IsMinimized_ ? RestoreHeight_ : height();
     config.Minimized = IsMinimized_;
@@ -343,7 +350,10 @@ void TfrmNote::FillConfig(TNoteConfig& config) const {
 }
 
 TNoteConfig TfrmNote::CreateConfig() const {
+    // A new record starts where the program put the window.
     TNoteConfig config;
+    config.Left = x();
+    config.Top = y();
     FillConfig(config);
     return config;
 }
@@ -492,9 +502,24 @@ void TfrmNote::TitlePress(const QPoint& point) {
     StartGesture(point);
 }
 
+bool TfrmNote::CompositorPlaces() const {
+    return Host_.Screens().CompositorPlacesWindows();
+}
+
 void TfrmNote::TitleMove(const QPoint& globalPoint, Qt::KeyboardModifiers modifiers) {
     if (!IsDragging_)
         return;
+    if (CompositorPlaces()) {
+        // The compositor takes the pointer until the button is released, so the move starts
+        // only once the pointer has left the press point: a click or a double click stays ours.
+        const QPoint moved = pb_->mapFromGlobal(globalPoint) - QPoint(DownX_, DownY_);
+        if (moved.manhattanLength() < QApplication::startDragDistance())
+            return;
+        IsDragging_ = false;
+        if (QWindow* window = windowHandle())
+            window->startSystemMove();
+        return;
+    }
     // left + (pointer in the bar) - DownX, with the pointer taken on the screen: motion events
     // may still be relative to where the window was before the last move.
     const TSnapSettings settings = Host_.SnapSettings();
@@ -524,6 +549,12 @@ void TfrmNote::TitleDoubleClick() {
 }
 
 void TfrmNote::GripPress(const QPoint& point) {
+    if (CompositorPlaces()) {
+        setMinimumSize(MinWidth, MinHeight);
+        if (QWindow* window = windowHandle())
+            window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        return;
+    }
     IsSizing_ = true;
     StartGesture(point);
 }

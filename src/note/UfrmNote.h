@@ -200,7 +200,8 @@ public:
     void PopupMenu(const QPoint& globalPosition);
 
     // Pointer handling of the title bar and the grip: presses and releases in their own pixels,
-    // moves on the screen.
+    // moves on the screen. Where the compositor places windows, a drag of the title bar and a
+    // press on the grip hand the move or the resize to it, without snapping.
     void TitlePress(const QPoint& point);
     void TitleMove(const QPoint& globalPoint, Qt::KeyboardModifiers modifiers = {});
     void TitleRelease(const QPoint& point);
@@ -228,6 +229,8 @@ private:
     // Window switchers and screen readers tell the notes apart by their title text.
     void UpdateWindowTitle();
     void BuildMenu();
+    // Wayland's compositor places the windows: their places are neither set nor read here.
+    bool CompositorPlaces() const;
     // Snaps against the other notes, the screens and the grid as the control panel says.
     TSnapTargets SnapTargets(const TSnapSettings& settings);
     // A gesture's press: the screen edges are taken afresh when they are snapped to.

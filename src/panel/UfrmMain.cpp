@@ -58,8 +58,11 @@ TfrmMain::TfrmMain(TNotesSession& session, TNetworkService& network)
     logLayout->addWidget(memLog);
     pcMain_->addTab(tabLog, tr("日志"));
     pcMain_->setCurrentIndex(0);
-    connect(&network, &TNetworkService::LogLine, memLog,
-            [memLog](const std::string& line) { memLog->appendPlainText(DecodeText(line)); });
+    const auto log = [memLog](const std::string& line) {
+        memLog->appendPlainText(DecodeText(line));
+    };
+    connect(&network, &TNetworkService::LogLine, memLog, log);
+    connect(&session, &TNotesSession::LogLine, memLog, log);
 
     auto* btnExit = Named<QPushButton>("btnExit", tr("退出应用程序(&X)"));
     // The button and the File menu's entry may differ: the button shares its Alt key with the menu
@@ -271,6 +274,10 @@ void TfrmMain::ShowControlPanel() {
         RememberPlace({left, RandomInt(screen.Height - height())});
     }
     MovePanel(settings.LastX, settings.LastY);
+    // Wayland neither tells a program that its window was minimised nor lets it bring one back
+    // or to the front: the panel is mapped anew, which the compositor shows on top.
+    if (Session_.Screens().CompositorPlacesWindows() && isVisible())
+        hide();
     if (isMinimized())
         showNormal();
     else if (!isVisible())

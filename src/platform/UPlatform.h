@@ -47,6 +47,9 @@ public:
     virtual TScreenSize PrimaryScreenSize() const = 0;
     // Every monitor, in the platform's order, in virtual-desktop coordinates.
     virtual std::vector<TMonitor> Monitors() const = 0;
+    // True where the compositor alone places windows (Wayland): a program can neither put its
+    // windows at a place nor learn where they are, and hands moving and resizing to it.
+    virtual bool CompositorPlacesWindows() const = 0;
 };
 
 struct TLocalDateTime {

@@ -45,6 +45,11 @@ TScreenSize TQtScreens::PrimaryScreenSize() const {
     return {bounds.width(), bounds.height()};
 }
 
+bool TQtScreens::CompositorPlacesWindows() const {
+    // "wayland", and the variants such as "wayland-egl".
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 TLocalDateTime TQtClock::LocalNow() const {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate date = now.date();

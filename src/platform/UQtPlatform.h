@@ -10,11 +10,12 @@ public:
     bool Confirm(const std::string& text) override;
 };
 
-// The primary screen of QGuiApplication.
+// The screens of QGuiApplication; the compositor places windows on the Wayland platforms.
 class TQtScreens : public IScreens {
 public:
     TScreenSize PrimaryScreenSize() const override;
     std::vector<TMonitor> Monitors() const override;
+    bool CompositorPlacesWindows() const override;
 };
 
 // The system clock, QLocale::system() and QTimeZone::systemTimeZone().

@@ -15,6 +15,7 @@
 #include "storage/URandom.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -31,6 +32,11 @@ namespace {
 // its own spot, and maybe the control panel, so every window in the way steps aside while the
 // screen is read.
 std::vector<QImage> GrabDesktopBehindWindows(const std::vector<QRect>& areas) {
+    // Wayland gives programs no pixels of the screen: the windows stay where they are, since
+    // one hidden and shown again would be placed anew by the compositor.
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr || primary->grabWindow(0, 0, 0, 1, 1).isNull())
+        return std::vector<QImage>(areas.size());
     const auto inTheWay = [&areas](const QRect& window) {
         return std::any_of(areas.begin(), areas.end(),
                            [&window](const QRect& area) { return window.intersects(area); });
@@ -155,6 +161,14 @@ bool TNotesSession::Open() {
     OpenNoteFiles();
     ScanDeletedNoteFiles();
     Autosaver_.Start();
+    if (Screens().CompositorPlacesWindows()) {
+        const QString notice =
+            tr("On Wayland the compositor places the notes: snapping, arranging, restoring the "
+               "places of notes and taking the desktop's colours are not available.");
+        // Also for whoever started the program from a terminal.
+        qInfo().noquote() << notice;
+        Q_EMIT LogLine(EncodeText(notice));
+    }
     return true;
 }
 

@@ -59,8 +59,9 @@ public:
     bool ClosingForReal() const { return ClosingForReal_; }
 
     // The start-up steps, in the order the program runs them. Open: temporaries left by killed
-    // writes, the settings, the note store, a window for every note file. False when the
-    // program cannot run (no note store can be had); the reason has been shown.
+    // writes, the settings, the note store, a window for every note file, and a log line when
+    // the compositor places the windows. False when the program cannot run (no note store can
+    // be had); the reason has been shown.
     bool Open();
     // When no user name is stored: the login name becomes the identity and the welcome note
     // is made.
@@ -179,6 +180,8 @@ Q_SIGNALS:
     void SettingsStoring();
     // A command changed the notes' places or colours at once.
     void NotesChanged();
+    // A line for the log: what the program cannot do on this desktop.
+    void LogLine(const std::string& text);
     void GradientChanged();
 
 private:

@@ -303,6 +303,69 @@ TEST_F(NoteWindow, GripResizesWithAMinimumOf64By36) {
     EXPECT_EQ(note->geometry(), QRect(100, 200, 64, 37));
 }
 
+// ---- where the compositor places windows (Wayland) ---------------------------------------------
+
+TEST_F(NoteWindow, WhereTheCompositorPlacesWindowsItMovesAndResizesTheNote) {
+    host.Monitors.Compositor = true;
+    // Grid snapping would move the note by any pointer move of ours.
+    host.Snap = {true, false, false, 8, 8};
+    Place(200, 150);
+
+    // A press that moves less than the drag distance stays a click: the menu box opens.
+    note->TitlePress({10, 10});
+    note->TitleMove(note->mapToGlobal(QPoint(12, 11)));
+    note->TitleRelease({12, 11});
+    EXPECT_EQ(menus.size(), 1u);
+    EXPECT_EQ(note->pos(), QPoint(100, 200));
+
+    // A drag is handed over: the note neither moves nor snaps by itself.
+    note->TitlePress({30, 5});
+    note->TitleMove({100 + 30 + 75, 200 + 5 - 20});
+    note->TitleMove({100 + 30 + 90, 200 + 5 - 40});
+    EXPECT_EQ(note->pos(), QPoint(100, 200));
+    EXPECT_TRUE(host.MovedMinimized.empty());
+
+    // So is the grip, the smallest note being the compositor's limit...
+    note->GripPress({4, 7});
+    note->GripMove({288 + 4 + 50, 338 + 7 + 25});
+    EXPECT_EQ(note->geometry(), QRect(100, 200, 200, 150));
+    EXPECT_EQ(note->minimumSize(), QSize(64, 36));
+    // ... which does not keep a double click from rolling the note up and back.
+    note->TitlePress({30, 5});
+    note->TitleRelease({30, 5});
+    note->TitleDoubleClick();
+    note->TitleRelease({30, 5});
+    EXPECT_EQ(note->size(), QSize(17, 17));
+    note->TitleDoubleClick();
+    EXPECT_EQ(note->size(), QSize(200, 150));
+    EXPECT_EQ(menus.size(), 1u);
+}
+
+TEST_F(NoteWindow, WhereTheCompositorPlacesWindowsTheRecordKeepsItsPlace) {
+    host.Monitors.Compositor = true;
+    TNoteConfig record;
+    record.Id = 42;
+    record.Left = 33;
+    record.Top = 44;
+    record.Width = 210;
+    record.Height = 160;
+    note->ApplyConfig(record);
+    note->show();
+    // Qt reports the place of a window the compositor placed as the screen's corner.
+    note->move(0, 0);
+    note->resize(250, 170); // the compositor resized it
+
+    note->FillConfig(record);
+    EXPECT_EQ(record.Left, 33);
+    EXPECT_EQ(record.Top, 44);
+    EXPECT_EQ(record.Width, 250);
+    EXPECT_EQ(record.Height, 170);
+    // A new record starts where the program put the window.
+    note->move(70, 80);
+    EXPECT_EQ(note->CreateConfig().Left, 70);
+    EXPECT_EQ(note->CreateConfig().Top, 80);
+}
+
 // ---- text -------------------------------------------------------------------------------------
 
 TEST_F(NoteWindow, LoadTextTurnsEveryLineBreakIntoCRLF) {

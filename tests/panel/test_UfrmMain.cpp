@@ -339,6 +339,15 @@ TEST(PanelCommands, ExitSavesEverything) {
     EXPECT_NE(ReadFixture(run.IniPath()).find("bRandomColor=1"), std::string::npos);
 }
 
+TEST(PanelLog, LinesOfTheSessionAndOfTheNetworkGoToTheLogTab) {
+    Panel run;
+    ASSERT_TRUE(run.started);
+    Q_EMIT run.Session().LogLine("Über den Compositor");
+    Q_EMIT run.Network().LogLine("LCS=peer");
+    EXPECT_EQ(Child<QPlainTextEdit>(run.Main(), "memLog")->toPlainText(),
+              QStringLiteral("Über den Compositor\nLCS=peer"));
+}
+
 TEST(PanelPlace, HideRemembersAndShowReturns) {
     Panel run;
     ASSERT_TRUE(run.started);
@@ -381,6 +390,33 @@ TEST(PanelPlace, WithoutATrayThePanelIsMinimisedInsteadOfHidden) {
         EXPECT_FALSE(main.isMinimized());
     }
     EXPECT_TRUE(run.Prompt.Errors.empty());
+}
+
+// A Wayland compositor keeps a minimised window minimised whatever the program asks, and says
+// nothing of it: showing the panel maps it anew, shown or not.
+TEST(PanelPlace, WhereTheCompositorPlacesWindowsShowingMapsThePanelAnew) {
+    Panel run;
+    ASSERT_TRUE(run.started);
+    TfrmMain& main = run.Main();
+    struct THidden : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            Count += event->type() == QEvent::Hide && !event->spontaneous() ? 1 : 0;
+            return false;
+        }
+    } hidden;
+    main.installEventFilter(&hidden);
+    for (const bool compositor : {false, true}) {
+        SCOPED_TRACE(compositor);
+        run.Screens.Compositor = compositor;
+        hidden.Count = 0;
+        main.HideCommand(); // no tray: minimised
+        main.ShowControlPanel();
+        main.ShowControlPanel();
+        EXPECT_EQ(hidden.Count, compositor ? 2 : 0);
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_FALSE(main.isMinimized());
+    }
 }
 
 TEST(PanelPlace, OffScreenPointGivesARandomPlaceOnThePrimaryScreen) {

@@ -362,6 +362,30 @@ bool HasFocus(const TfrmNote* note) {
            note->isAncestorOf(focus);
 }
 
+TEST(Start, WhereTheCompositorPlacesWindowsTheLogSaysSoOnce) {
+    for (const bool compositor : {false, true}) {
+        SCOPED_TRACE(compositor);
+        EnsureApplication();
+        FakeProgram program;
+        program.Screens.Compositor = compositor;
+        WriteFixture(program.Folder.File("vorn.ini"), "[Strings]\r\nsIdentity=tester\r\n");
+        TNotesSession session(program.Services());
+        std::vector<std::string> lines;
+        QObject::connect(&session, &TNotesSession::LogLine,
+                         [&lines](const std::string& line) { lines.push_back(line); });
+        ASSERT_TRUE(session.Open());
+        session.CreateNewNoteCommand();
+        session.ArrangeNotes(&ArrangeInCluster);
+        if (!compositor) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        for (const char* word : {"Wayland", "snapping", "arranging", "places"})
+            EXPECT_NE(lines.front().find(word), std::string::npos) << word;
+    }
+}
+
 TEST(Focus, ANewNoteTakesItAReceivedOneDoesNotAndADialogGivesItBack) {
     SessionRun run;
     ASSERT_TRUE(run.started);

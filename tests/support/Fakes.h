@@ -27,13 +27,16 @@ public:
 };
 
 // One 1024 x 768 monitor with a 30-pixel panel at the bottom unless the test says otherwise.
-// The first monitor is the primary one.
+// The first monitor is the primary one. The program places its windows, as on X11, unless the
+// test makes it a Wayland compositor's desktop.
 class FakeScreens : public IScreens {
 public:
     TScreenSize PrimaryScreenSize() const override;
     std::vector<TMonitor> Monitors() const override { return List; }
+    bool CompositorPlacesWindows() const override { return Compositor; }
 
     std::vector<TMonitor> List{{{0, 0, 1024, 768}, {0, 0, 1024, 738}}};
+    bool Compositor = false;
 };
 
 // A clock that stands still at the time the test sets, with English month names.
