@@ -41,15 +41,18 @@ build() { # build <folder> <cmake options>...
 }
 
 # quietly <what> <log> <command>...: runs the command with its output in the log; the terminal
-# gets one line, and on failure the end of the log.
+# gets one line, and on failure the first errors and the end of the log (in a unity build one
+# mistake is followed by pages of errors it caused).
 quietly() {
     local what=$1 log=$2
     shift 2
     mkdir -p "$(dirname "$log")"
     echo "$what (output in $log) ..."
     if ! "$@" >>"$log" 2>&1; then
-        echo "Failed: $what. The end of $log:" >&2
-        tail -n 30 "$log" >&2
+        echo "Failed: $what. The first errors:" >&2
+        grep -m 10 -E 'error|FAILED' "$log" >&2 || true
+        echo "The end of $log:" >&2
+        tail -n 15 "$log" >&2
         exit 1
     fi
 }
