@@ -36,8 +36,8 @@ ensure_packages() {
 build() { # build <folder> <cmake options>...
     local folder=$1
     shift
-    cmake -S . -B "$folder" -G Ninja "$@"
-    cmake --build "$folder"
+    # && rather than set -e, which does not hold inside a function called as a condition.
+    cmake -S . -B "$folder" -G Ninja "$@" && cmake --build "$folder"
 }
 
 # quietly <what> <log> <command>...: runs the command with its output in the log; the terminal
