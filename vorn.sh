@@ -105,7 +105,7 @@ run)
     ensure_packages "${BUILD_PACKAGES[@]}"
     prefix=${VORN_PREFIX:-$HOME/.local}
     # Optimised without debug information, each library in a few unity sources over precompiled
-    # Qt headers: about half the compiler's time of a RelWithDebInfo build. With the tests off
+    # Qt headers: about a third of the compiler's time of a RelWithDebInfo build. With the tests off
     # the default target is the program and what its install rules need, nothing more.
     mkdir -p build/release && : >build/release/build.log
     quietly "Building Vorn" build/release/build.log \
