@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Vorn's build commands for a Debian 12 machine. Each installs the Debian packages that are
 # missing (as root or through sudo), configures and builds.
-#   ./vorn.sh run     build, install for this user under $VORN_PREFIX (default ~/.local: the
-#                     program in lib/vorn, its menu entry and icon in share) and start the
-#                     installed program: the notes live beside it
+#   ./vorn.sh run     build (output in build/release/build.log), install for this user under
+#                     $VORN_PREFIX (default ~/.local: the program in lib/vorn, its menu entry and
+#                     icon in share) and start the installed program apart from the terminal
 #   ./vorn.sh test    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test;
 #                     then the threaded ones again under ThreadSanitizer
 #   ./vorn.sh bench   build optimised and run the benchmarks
@@ -36,17 +36,84 @@ ensure_packages() {
 build() { # build <folder> <cmake options>...
     local folder=$1
     shift
-    cmake -S . -B "$folder" -G Ninja "$@"
-    cmake --build "$folder"
+    # && rather than set -e, which does not hold inside a function called as a condition.
+    cmake -S . -B "$folder" -G Ninja "$@" && cmake --build "$folder"
+}
+
+# quietly <what> <log> <command>...: runs the command with its output in the log; the terminal
+# gets one line, and on failure the first errors and the end of the log (in a unity build one
+# mistake is followed by pages of errors it caused).
+quietly() {
+    local what=$1 log=$2
+    shift 2
+    mkdir -p "$(dirname "$log")"
+    echo "$what (output in $log) ..."
+    if ! "$@" >>"$log" 2>&1; then
+        echo "Failed: $what. The first errors:" >&2
+        grep -m 10 -E 'error|FAILED' "$log" >&2 || true
+        echo "The end of $log:" >&2
+        tail -n 15 "$log" >&2
+        exit 1
+    fi
+}
+
+# start_detached <program>: says where the program and its notes are, then starts it in a session
+# of its own, so that closing the terminal leaves it running.
+start_detached() {
+    local program=$1 notes
+    echo "Installed: $program"
+    # Without a display, a program that does not know the option fails at once instead of
+    # starting its windows.
+    if notes=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 \
+        "$program" --notes-folder 2>/dev/null) && [ -n "$notes" ]; then
+        echo "Notes:     $notes"
+    else
+        echo "Notes:     (the program did not say: $program --notes-folder failed)"
+    fi
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "Vorn was not started: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+        echo "Start $program from a desktop session, or its menu entry." >&2
+        exit 1
+    fi
+    local log=${XDG_CACHE_HOME:-$HOME/.cache}/vorn/vorn.log
+    mkdir -p "$(dirname "$log")"
+    echo "--- $(date '+%F %T') $program" >>"$log"
+    # A background job of a script shares the script's process group, so setsid makes the new
+    # session without forking and $! is the program itself.
+    setsid "$program" </dev/null >>"$log" 2>&1 &
+    local pid=$! waited
+    # A start-up failure shows within a moment; a second copy hands over to the running one and
+    # ends with success.
+    for waited in 1 2 3 4; do
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "Vorn is running (process $pid): its icon is in the tray, F2 in a note opens the control panel."
+    elif wait "$pid"; then
+        echo "Vorn was already running with these notes: it shows its control panel."
+    else
+        echo "Vorn ended at start-up. The end of $log:" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
+    echo "Its output goes to $log."
 }
 
 case "${1:-}" in
 run)
     ensure_packages "${BUILD_PACKAGES[@]}"
-    build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_BUILD_TESTS=OFF
     prefix=${VORN_PREFIX:-$HOME/.local}
-    cmake --install build/release --prefix "$prefix"
-    exec "$prefix/lib/vorn/vorn"
+    # Optimised without debug information, each library in a few unity sources over precompiled
+    # Qt headers: about a third of the compiler's time of a RelWithDebInfo build. With the tests off
+    # the default target is the program and what its install rules need, nothing more.
+    mkdir -p build/release && : >build/release/build.log
+    quietly "Building Vorn" build/release/build.log \
+        build build/release -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+        -DVORN_BUILD_TESTS=OFF -DVORN_FAST_BUILD=ON
+    quietly "Installing under $prefix" build/release/build.log \
+        cmake --install build/release --prefix "$prefix"
+    start_detached "$prefix/lib/vorn/vorn"
     ;;
 test)
     ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view Prefix = "vornmsg";
 constexpr std::string_view Suffix = ".msg";
 constexpr size_t NumberWidth = 12;
-constexpr std::string_view CRLF = "\r\n";
+constexpr std::string_view QueueLineEnd = "\r\n";
 
 } // namespace
 
@@ -51,9 +51,10 @@ std::string EncodeSpoolMessage(const std::vector<std::string>& lines) {
 std::vector<std::string> DecodeSpoolMessage(std::string_view bytes) {
     std::vector<std::string> lines;
     while (!bytes.empty()) {
-        const size_t end = bytes.find(CRLF);
+        const size_t end = bytes.find(QueueLineEnd);
         lines.emplace_back(bytes.substr(0, end));
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + CRLF.size());
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size()
+                                                          : end + QueueLineEnd.size());
     }
     return lines;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-QColor ToQColor(TColor color) {
+QColor RgbColor(TColor color) {
     const TRGBBytes rgb = SplitColor(color);
     return QColor(rgb.Red, rgb.Green, rgb.Blue);
 }
@@ -99,8 +99,8 @@ void DrawRectangle(QPainter& painter, int x1, int y1, int x2, int y2, TColor pen
     const int height = y2 - y1;
     if (width <= 0 || height <= 0)
         return;
-    const QColor penColor = ToQColor(pen);
-    FillPixels(painter, x1 + 1, y1 + 1, width - 2, height - 2, ToQColor(brush));
+    const QColor penColor = RgbColor(pen);
+    FillPixels(painter, x1 + 1, y1 + 1, width - 2, height - 2, RgbColor(brush));
     FillPixels(painter, x1, y1, width, 1, penColor);
     FillPixels(painter, x1, y2 - 1, width, 1, penColor);
     FillPixels(painter, x1, y1, 1, height, penColor);
@@ -108,7 +108,7 @@ void DrawRectangle(QPainter& painter, int x1, int y1, int x2, int y2, TColor pen
 }
 
 void DrawLines(QPainter& painter, std::initializer_list<QPoint> points, TColor pen) {
-    const QColor color = ToQColor(pen);
+    const QColor color = RgbColor(pen);
     const QPoint* previous = nullptr;
     for (const QPoint& point : points) {
         if (previous)

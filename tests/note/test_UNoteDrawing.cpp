@@ -225,7 +225,10 @@ TEST(DrawLines, OtherSlopesStepOnePixelPerMajorCoordinateAlongTheLine) {
         {{0, 0}, {7, 3}}, {{7, 3}, {0, 0}},  {{1, 9}, {4, 0}},
         {{9, 2}, {0, 6}}, {{0, 5}, {10, 4}}, {{3, 0}, {5, 11}},
     };
-    for (const auto& [a, b] : segments) {
+    for (const auto& segment : segments) {
+        // Named copies, not a structured binding: clang 14 cannot capture bindings in a lambda.
+        const QPoint a = segment.first;
+        const QPoint b = segment.second;
         SCOPED_TRACE(::testing::Message()
                      << a.x() << "," << a.y() << " -> " << b.x() << "," << b.y());
         const QImage image = Render(12, 12, [&](QPainter& painter) {
