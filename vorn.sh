@@ -132,6 +132,10 @@ test)
         -DVORN_FUZZ=ON -DVORN_BUILD_TESTS=OFF -DVORN_WERROR=ON
     cmake --build build/fuzz --target vorn_fuzzers
     tests/fuzz/run_fuzzers.sh build/fuzz
+    # The program as the run command builds it (unity sources over a precompiled header), here
+    # with clang: a name two files of one library share breaks only that build.
+    CC=clang CXX=clang++ build build/run-check -DCMAKE_BUILD_TYPE=Release -DVORN_BUILD_TESTS=OFF \
+        -DVORN_FAST_BUILD=ON -DVORN_WERROR=ON
     ;;
 bench)
     ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"

@@ -14,12 +14,6 @@ std::string WithTrailingSlash(std::string path) {
     return path;
 }
 
-std::string WithoutTrailingSlashes(std::string path) {
-    while (!path.empty() && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 bool Set(const char* value) {
     return value != nullptr && *value != '\0';
 }

@@ -16,13 +16,6 @@ namespace {
 
 constexpr const char* EntryName = "vorn.desktop";
 
-// The path without any trailing '/', so "/" becomes empty and a name can be joined with '/'.
-std::string WithoutTrailingSlashes(std::string path) {
-    while (!path.empty() && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 std::string EntryPath(const std::string& folder) {
     return WithoutTrailingSlashes(folder) + "/" + EntryName;
 }

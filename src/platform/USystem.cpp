@@ -33,3 +33,9 @@ std::string HomeFolder() {
         return user->pw_dir;
     return {};
 }
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}

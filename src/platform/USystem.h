@@ -12,3 +12,6 @@ std::string HostName();
 // The user's home folder: HOME when it is an absolute path, else the home folder of the password
 // database; empty when neither names one.
 std::string HomeFolder();
+
+// The path without any trailing '/', so "/" becomes empty and a name can be joined with '/'.
+std::string WithoutTrailingSlashes(std::string path);
