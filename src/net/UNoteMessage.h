@@ -37,6 +37,10 @@ std::string CurrentMailDate();
 // the header was missing), then the body lines. The record starts as `defaults` (a fresh record
 // with its creation defaults); an accepted compact record sets its size, colour and font and
 // makes it read-only, and its line is dropped. A rejected one stays as the first text line.
+// What a peer sends is made fit to keep: the font name loses its control characters (C0 and
+// DEL; a name left empty takes the default font), and a font size outside 1..MaxNoteFontSize
+// becomes -1, the settings' default font size. The width and height are the note factory's to
+// clamp, since only it knows the screens.
 struct TReceivedNote {
     std::string Text; // every line followed by CR LF
     TNoteConfig Config;

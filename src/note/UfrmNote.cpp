@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QWindow>
 
@@ -210,7 +211,9 @@ QFont TfrmNote::BodyFont() const {
 }
 
 void TfrmNote::SetBodyFont(const std::string& name, int32_t pointSize, TColor color) {
-    QFont font(QString::fromStdString(name));
+    // One family, commas and all: the constructor taking a QString would split the name at
+    // its commas into a list of families.
+    QFont font(QStringList{QString::fromStdString(name)});
     if (pointSize > 0)
         font.setPointSize(pointSize);
     mem_->SetNoteFont(font);

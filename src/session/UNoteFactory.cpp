@@ -65,9 +65,15 @@ TfrmNote* TNoteFactory::CreateReceivedNote(const std::string& text, const TNoteC
     const TNoteDefaults defaults = Session_.NoteDefaults();
     const int32_t top = RandomTop(defaults, DefaultNoteSize);
     const int32_t left = RandomLeft(defaults, DefaultNoteSize);
-    return CreateNoteWindow(text, left, top, config.Width, config.Height, config.Color,
-                            config.FontName, config.FontSize, config.FontColor, config.ReadOnly,
-                            config.OnTop);
+    // A peer's size is made sane by the rule of the notes index: a note that covers the desktop
+    // or has no size at all would also be saved so, and come back at every start.
+    TNoteConfig sane = config;
+    sane.Left = left;
+    sane.Top = top;
+    ClampNotePlace(Session_.Screens().Monitors(), sane);
+    return CreateNoteWindow(text, sane.Left, sane.Top, sane.Width, sane.Height, sane.Color,
+                            sane.FontName, sane.FontSize, sane.FontColor, sane.ReadOnly,
+                            sane.OnTop);
 }
 
 TfrmNote* TNoteFactory::CreateNoteFromFile(const std::string& path) {

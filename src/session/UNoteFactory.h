@@ -30,7 +30,8 @@ public:
     TfrmNote* CreateNewNote(const std::string& text);
     // Centred on the primary screen.
     TfrmNote* CreateCenteredNote(const std::string& text, int32_t width, int32_t height);
-    // At a random place with the size, colours, font and flags of a received record.
+    // At a random place with the size, colours, font and flags of a received record; the size
+    // clamped to the screens as a stored note's is (ClampNotePlace).
     TfrmNote* CreateReceivedNote(const std::string& text, const TNoteConfig& config);
     // A new note holding the file's lines, each followed by CR LF; empty when there is no file.
     TfrmNote* CreateNoteFromFile(const std::string& path);

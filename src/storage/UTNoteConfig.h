@@ -13,6 +13,8 @@ class TqzRegVal;
 
 // Width, height and the margin kept free by a random place.
 constexpr int32_t DefaultNoteSize = 128;
+// The largest font size in points a note takes from outside, the most Qt's font dialog offers.
+constexpr int32_t MaxNoteFontSize = 512;
 
 // What a new record takes from the settings and the screen at the moment it is created.
 struct TNoteDefaults {

@@ -284,6 +284,41 @@ TEST(ReadNoteMessage, ReceiversRule) {
     EXPECT_EQ(nothing.Config, ReceiverDefaults());
 }
 
+// A peer's record may hold anything: the font name keeps every character but the control ones,
+// and a font size no window can show falls back to the default (-1).
+TEST(ReadNoteMessage, PeersLooksAreMadeFitToKeep) {
+    using namespace std::string_literals;
+    const struct {
+        const char* Name;
+        std::string XVorn;
+        std::string FontName;
+        int32_t FontSize;
+    } rows[] = {
+        {"commas and braces stay", "{200,150,255,\"Odd, Face {x}\",12,0}", "Odd, Face {x}", 12},
+        {"NUL goes", "{200,150,255,\"A\0B\",8,0}"s, "AB", 8},
+        {"ESC, tab and DEL go", "{200,150,255,\"\x1b[31mRed\tFace\x7f\",8,0}", "[31mRedFace", 8},
+        {"line breaks go", "{200,150,255,\"Two\rLines\n\",8,0}", "TwoLines", 8},
+        {"only controls leave no name", "{200,150,255,\"\x01\x02\",8,0}", "", 8},
+        {"UTF-8 letters stay", "{200,150,255,\"Noto Sans CJK \xe4\xb8\xad\",8,0}",
+         "Noto Sans CJK \xe4\xb8\xad", 8},
+        {"font size 0", "{200,150,255,Arial,0,0}", "Arial", -1},
+        {"negative font size", "{200,150,255,Arial,-12,0}", "Arial", -1},
+        {"font size -1 stays the default", "{200,150,255,Arial,-1,0}", "Arial", -1},
+        {"smallest font size", "{200,150,255,Arial,1,0}", "Arial", 1},
+        {"largest font size", "{200,150,255,Arial,512,0}", "Arial", 512},
+        {"font size beyond the largest", "{200,150,255,Arial,513,0}", "Arial", -1},
+        {"huge font size", "{200,150,255,Arial,2147483647,0}", "Arial", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TReceivedNote note = ReadNoteMessage({row.XVorn, "text"}, ReceiverDefaults());
+        ASSERT_TRUE(note.Config.ReadOnly) << "the record is accepted";
+        EXPECT_EQ(note.Config.FontName, row.FontName);
+        EXPECT_EQ(note.Config.FontSize, row.FontSize);
+        EXPECT_EQ(note.Text, "text\r\n");
+    }
+}
+
 TEST(CurrentMailDate, IsAnRfc5322Date) {
     const std::string date = CurrentMailDate();
     static const std::regex pattern(

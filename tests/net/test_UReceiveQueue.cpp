@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -13,9 +15,26 @@
 #include <thread>
 #include <vector>
 
+// The sanitizers' own count of the heap in use; absent from a build without them.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
 
 using TLines = std::vector<std::string>;
+
+// Bytes the process holds on the heap now, by the sanitizer's allocator when there is one, else
+// by the C library's.
+size_t HeapBytesInUse() {
+    if (__sanitizer_get_current_allocated_bytes != nullptr)
+        return __sanitizer_get_current_allocated_bytes();
+    return mallinfo2().uordblks;
+}
+
+// What the heap grew by since `before`; nothing when it shrank.
+size_t HeapGrowthSince(size_t before) {
+    const size_t now = HeapBytesInUse();
+    return now > before ? now - before : 0;
+}
 
 // Long enough for the slowest sanitizer run, short enough that a lost message fails the test
 // instead of hanging it.
@@ -246,6 +265,37 @@ TEST(ReceiveQueue, RefusesBeyondMaxCount) {
     ASSERT_TRUE(queue.DequeueMessage(last));
     EXPECT_EQ(last, TLines{"room again"});
     EXPECT_EQ(queue.QueueCount(), 0u);
+}
+
+// Waiting messages are on the disk only: a flood of large ones costs the queue a few bytes each,
+// whether it took them in itself or found them at the start.
+TEST(ReceiveQueue, WaitingMessagesHoldNoMemory) {
+    TempFolder folder;
+    const std::string spool = folder.File("vornspool/");
+    constexpr size_t Count = 100;
+    constexpr size_t Limit = 256 * 1024; // a quarter of one message's text
+    const TLines message{"{200,150,255,Arial,8,0}", std::string(1024 * 1024, 'x'), "end"};
+
+    TReceiveQueue queue(spool);
+    queue.Load();
+    const size_t before = HeapBytesInUse();
+    for (size_t i = 0; i < Count; ++i)
+        ASSERT_TRUE(queue.EnqueueMessage(message));
+    ASSERT_EQ(queue.QueueCount(), Count);
+    const size_t held = HeapGrowthSince(before);
+    EXPECT_LT(held, Limit) << held << " bytes held for " << Count << " waiting messages";
+
+    const size_t beforeLoad = HeapBytesInUse();
+    TReceiveQueue restarted(spool);
+    restarted.Load();
+    ASSERT_EQ(restarted.QueueCount(), Count);
+    const size_t loaded = HeapGrowthSince(beforeLoad);
+    EXPECT_LT(loaded, Limit) << loaded << " bytes held after taking in " << Count << " messages";
+
+    // The lines are read from the file when the message is taken.
+    TLines out;
+    ASSERT_TRUE(queue.DequeueMessage(out));
+    EXPECT_EQ(out, message);
 }
 
 TEST(ReceiveQueue, ProducersAndOneConsumer) {

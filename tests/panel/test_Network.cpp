@@ -257,6 +257,24 @@ TEST_F(SendRun, NoteReachesThePeerAndThePeerIsRemembered) {
     EXPECT_EQ(sender.dm.AddressBook.Entries().size(), 1u);
 }
 
+// A face name with commas travels in quotes and is one family at both ends, in the window and
+// in the peer's index.
+TEST_F(SendRun, AFontNameWithCommasArrivesWhole) {
+    ASSERT_TRUE(sender.Listening() && peer.Listening());
+    note->SetBodyFont("Odd, Face {x}", 14, 255);
+    typed = "127.0.0.1:" + std::to_string(peer.dm.SMTPServer.Port());
+    sender.Network().SendNote(*note);
+    ASSERT_TRUE(sender.Prompt.Errors.empty()) << sender.Prompt.Errors.front();
+
+    TfrmNote* received = Received();
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->BodyFont().family(), QStringLiteral("Odd, Face {x}"));
+    EXPECT_EQ(received->BodyFont().families(), QStringList{QStringLiteral("Odd, Face {x}")});
+    EXPECT_EQ(received->BodyFont().pointSize(), 14);
+    const std::string index = ReadFixture(peer.IndexPath());
+    EXPECT_NE(index.find("fontname=\"Odd, Face {x}\""), std::string::npos) << index;
+}
+
 TEST_F(SendRun, RefusalsAndFailuresChangeNothing) {
     // not listening: the networking message, and no dialog
     sender.Find<QPushButton>("btnStop")->click();

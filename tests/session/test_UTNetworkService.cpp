@@ -2,6 +2,7 @@
 
 #include "net/UReceiveQueue.h"
 #include "net/Udm.h"
+#include "note/UNoteSnapping.h"
 #include "session/UNoteFactory.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 namespace {
 
 struct ReceiveRun : SessionRun {
+    using SessionRun::SessionRun;
     // A message as a peer's server thread would queue it.
     void Queue(const std::vector<std::string>& lines) {
         ASSERT_TRUE(Network.dm().ReceiveQueue.EnqueueMessage(lines));
@@ -67,6 +69,51 @@ TEST(Receive, EveryWaitingMessageBecomesAReadOnlyNoteOldestFirst) {
     const std::string index = ReadFixture(run.IndexPath());
     EXPECT_NE(index.find("<note id=\"" + std::to_string(first.NoteId()) + "\" left=\""),
               std::string::npos)
+        << index;
+}
+
+// A peer's record may name sizes no screen can show and a font name that Qt would split or that
+// holds control bytes: the note gets the size a stored note would be clamped to, the whole name
+// without the controls and the settings' font size, and the index keeps no control byte.
+TEST(Receive, APeersLooksAreMadeSane) {
+    using namespace std::string_literals;
+    ReceiveRun run("[Strings]\r\nsIdentity=tester\r\n[Integers]\r\niDefaultFontSize=13\r\n");
+    ASSERT_TRUE(run.started);
+    run.Queue({"{2147483647,2147483647,255,\"Odd, Face\x1b\0X\x7f\",5000,0}"s, "huge"});
+    run.Queue({"{-40,0,255,\"Plain\",-3,0}", "none"});
+    run.Queue({"{300,200,255,\"Plain\",11,0}", "normal"});
+    run.Network.timQueueTimer();
+    ASSERT_TRUE(run.Prompt.Errors.empty()) << run.Prompt.Errors.front();
+
+    const struct {
+        const char* Text;
+        QSize Size;
+        const char* Family;
+        int PointSize;
+    } rows[] = {
+        {"huge\r\n", QSize(1024, 768), "Odd, FaceX", 13}, // the fake desktop is 1024 x 768
+        {"none\r\n", QSize(MinNoteWidth, MinNoteHeight), "Plain", 13},
+        {"normal\r\n", QSize(300, 200), "Plain", 11},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Text);
+        const TfrmNote* note = run.NoteWithText(row.Text);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->size(), row.Size);
+        EXPECT_EQ(note->BodyFont().family(), QString::fromUtf8(row.Family));
+        EXPECT_EQ(note->BodyFont().pointSize(), row.PointSize);
+    }
+
+    const std::string index = ReadFixture(run.IndexPath());
+    EXPECT_NE(index.find("width=\"1024\" height=\"768\""), std::string::npos) << index;
+    EXPECT_NE(index.find("fontname=\"Odd, FaceX\""), std::string::npos) << index;
+    EXPECT_EQ(std::find_if(index.begin(), index.end(),
+                           [](char c) {
+                               const auto octet = static_cast<unsigned char>(c);
+                               return (octet < 0x20 && c != '\r' && c != '\n' && c != '\t') ||
+                                      octet == 0x7F;
+                           }),
+              index.end())
         << index;
 }
 
