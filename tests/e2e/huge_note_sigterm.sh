@@ -6,6 +6,8 @@ set -euo pipefail
 vorn=$1
 source "$(dirname "$0")/desktop.sh"
 start_desktop 870 930
+# The exit status is checked, so a leak in a system library must not make it fail.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/dbus_lsan.supp"
 
 home="$work/home"
 mkdir -p "$home"
@@ -45,15 +47,15 @@ poll 20 note_window >/dev/null || { echo "no welcome note appeared"; cat "$work/
 stop "the first start"
 [ -f "$note" ] || { echo "no note file for the welcome note"; exit 1; }
 
-word=$(head -c 1048576 /dev/zero | tr '\0' 'w')
-short_lines() { local i; for ((i = 1; i <= 50000; i++)); do printf 'Line %d of a note\r\n' "$i"; done | head -c 1048576; }
-many_lines() { local i; for ((i = 1; i <= 100000; i++)); do printf '%d\r\n' "$i"; done; }
+short_lines() {
+    awk 'BEGIN { for (i = 1; n < 1048576; i++) { s = "Line " i " of a note\r\n"; printf "%s", s; n += length(s) } }'
+}
 
 for case in word lines many; do
     case $case in
-    word) printf '%s' "$word" >"$note" ;;
+    word) head -c 1048576 /dev/zero | tr '\0' w >"$note" ;;
     lines) short_lines >"$note" ;;
-    many) many_lines >"$note" ;;
+    many) seq 100000 | sed 's/$/\r/' >"$note" ;;
     esac
     before=$(md5sum <"$note")
     start
