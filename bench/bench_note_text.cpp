@@ -9,7 +9,7 @@
 // the editor's first paint, and its later paints. Runs on the platform Qt is given: under a
 // real X server with `xvfb-run -a bench_note_text`.
 //
-//   bench_note_text [word|lines|many|short]...    all four when none is given
+//   bench_note_text [word|lines|many|short|word:<bytes>]...    the first four when none is given
 
 #include "BenchServices.h"
 #include "app/UVornApp.h"
@@ -56,8 +56,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     }
 }
 
-std::string OneWord() {
-    std::string text(kMiB, 'a');
+std::string OneWord(size_t length) {
+    std::string text(length, 'a');
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char>('a' + i % 26);
     return text;
@@ -79,7 +79,9 @@ std::string ManyLines() {
 
 std::string TextFor(const std::string& name) {
     if (name == "word")
-        return OneWord();
+        return OneWord(kMiB);
+    if (name.starts_with("word:"))
+        return OneWord(std::stoul(name.substr(5)));
     if (name == "lines")
         return ShortLines();
     if (name == "many")
