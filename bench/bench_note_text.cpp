@@ -109,15 +109,41 @@ double Ms(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The median and the longest of kPaints synchronous paints of the widget.
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+// Runs the event loop until the widget has painted once more than `paints`, for at most 10 s.
+bool WaitForPaint(const TPaintCounter& counter, int paints) {
+    QElapsedTimer limit;
+    limit.start();
+    while (counter.Paints <= paints && limit.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    return counter.Paints > paints;
+}
+
+// The median and the longest of kPaints repaints of the widget through the event loop, as an
+// expose brings them.
 std::pair<double, double> LaterPaints(QWidget& widget) {
+    TPaintCounter counter(widget);
     std::vector<double> ms;
     for (int i = 0; i < kPaints; ++i) {
         QElapsedTimer timer;
         timer.start();
-        widget.repaint();
+        widget.update();
+        if (!WaitForPaint(counter, counter.Paints))
+            return {-1, -1};
         ms.push_back(Ms(timer));
-        QApplication::processEvents();
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.back()};
@@ -146,24 +172,31 @@ bool RunCase(const std::string& name) {
         return false;
     }
     TfrmNote& note = *app->Session().Notes().front();
-    note.repaint();
-    const double openMs = Ms(open);
-    QApplication::processEvents();
-    const auto [paintMedian, paintMax] = LaterPaints(note);
-
     auto* body = note.findChild<TNoteBody*>();
+    TPaintCounter bodyPaints(*body);
+    if (!WaitForPaint(bodyPaints, 0)) {
+        std::fprintf(stderr, "%s: the note was not painted within 10 s\n", name.c_str());
+        return false;
+    }
+    const double openMs = Ms(open);
+    const auto [paintMedian, paintMax] = LaterPaints(*body);
+
     QElapsedTimer click;
     click.start();
     QPlainTextEdit* editor = body->Editor();
+    TPaintCounter editorPaints(*editor->viewport());
     editor->setFocus();
-    editor->viewport()->repaint();
+    if (!WaitForPaint(editorPaints, 0)) {
+        std::fprintf(stderr, "%s: the editor was not painted within 10 s\n", name.c_str());
+        return false;
+    }
     const double clickMs = Ms(click);
-    QApplication::processEvents();
     const auto [editorMedian, editorMax] = LaterPaints(*editor->viewport());
 
     std::printf("%-6s open + first paint %8.1f ms (goal < 200 ms: %s); later paints median "
                 "%.2f ms, max %.2f ms (goal < 20 ms: %s)\n",
-                name.c_str(), openMs, Met(openMs < 200), paintMedian, paintMax, Met(paintMax < 20));
+                name.c_str(), openMs, Met(openMs < 200), paintMedian, paintMax,
+                Met(paintMax >= 0 && paintMax < 20));
     std::printf("%-6s click into the body, editor painted %8.1f ms; its later paints median "
                 "%.2f ms, max %.2f ms\n",
                 "", clickMs, editorMedian, editorMax);
