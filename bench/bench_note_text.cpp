@@ -4,10 +4,10 @@
 //   lines  1 MiB of short lines,
 //   many   100,000 lines,
 //   short  three short lines (for comparison: what the start costs anyway).
-// For each: the start with the note's first paint (goal below 200 ms), the later paints of the
-// whole note (goal below 20 ms each), then a click into the body, which brings the editor, with
-// the editor's first paint, and its later paints. Runs on the platform Qt is given: under a
-// real X server with `xvfb-run -a bench_note_text`.
+// For each: from the start to the body's first paint (goal below 200 ms), later paints of the
+// body through the event loop, as an expose brings them (goal below 20 ms each), then what a
+// click into the body does (the editor made, given the text and painted) and the editor's later
+// paints. Runs on the platform Qt is given: `./vorn.sh bench` runs it under xvfb-run.
 //
 //   bench_note_text [word|lines|many|short|word:<bytes>]...    the first four when none is given
 
