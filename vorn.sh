@@ -147,6 +147,8 @@ bench)
     build/bench/bench/bench_snapping
     bench/smtp_vs_sink.sh build/bench/bench/bench_smtp_server
     build/bench/bench/bench_colourpicker
+    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
+        build/bench/bench/bench_note_text
     exec bench/drag_under_xvfb.sh build/bench/bench/bench_drag
     ;;
 *)

@@ -3,14 +3,26 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QPlainTextEdit;
+
+// The lines that the body, until it has an editor, paints into a body of that size (frame
+// included), placed from the top of the text area: the paragraphs that reach into it and, of a
+// long one, only about as much as shows. So painting costs what shows, whatever the text.
+std::vector<std::unique_ptr<QTextLayout>> LayOutVisibleText(const QString& text, const QFont& font,
+                                                            QSize size);
 
 // The body of a note: plain text, word-wrapped, no scroll bars, a flat one-pixel frame, in the
 // note colour. Until the user first clicks into it or it takes the focus, the body only paints
 // its text; then a QPlainTextEdit takes over, so that a desktop of a thousand notes costs little
 // more than its windows. Lines are separated by '\n'; Shift+Enter breaks a line as Enter does.
+// A text with a word of 1,000 characters or more wraps anywhere in the editor, which lays each
+// paragraph out whole: wrapping at words, that word would freeze the program.
 class TNoteBody : public QWidget {
     Q_OBJECT
 
