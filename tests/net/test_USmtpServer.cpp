@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -90,6 +91,8 @@ class TClient {
 public:
     // `from` is the local address to connect from; any loopback address reaches the server.
     explicit TClient(uint16_t port, const QHostAddress& from = QHostAddress()) {
+        // No proxy to look up: binding asks Qt's system proxy lookup, whose thread races.
+        Socket_.setProxy(QNetworkProxy::NoProxy);
         if (!from.isNull() && !Socket_.bind(from))
             return;
         Socket_.connectToHost(QHostAddress::LocalHost, port);
