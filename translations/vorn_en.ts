@@ -104,10 +104,6 @@ The notes index could not be read. It was kept as &quot;%2&quot; and Vorn starts
         <translation>still active!</translation>
     </message>
     <message>
-        <source>%1 received notes were dropped.</source>
-        <translation>%1 received notes were dropped.</translation>
-    </message>
-    <message>
         <source>Cannot play the sound file &quot;%1&quot;</source>
         <translation>Cannot play the sound file &quot;%1&quot;</translation>
     </message>
@@ -118,6 +114,10 @@ The notes index could not be read. It was kept as &quot;%2&quot; and Vorn starts
     <message>
         <source>Successfully sent VornNote [%1] to %2</source>
         <translation>Successfully sent VornNote [%1] to %2</translation>
+    </message>
+    <message>
+        <source>%1 received notes wait until notes are closed.</source>
+        <translation>%1 received notes wait until notes are closed.</translation>
     </message>
 </context>
 <context>

@@ -93,7 +93,7 @@ bool TReceiveQueue::EnqueueMessage(const std::vector<std::string>& lines) {
     {
         const std::lock_guard<std::mutex> lock(Lock_);
         LoadLocked();
-        if (Waiting_.size() + HandedOut_.size() + Writing_ >= MaxCount)
+        if (!HasRoomLocked())
             return false;
         number = Next_++;
         ++Writing_;
@@ -160,4 +160,14 @@ size_t TReceiveQueue::QueueCount() {
     const std::lock_guard<std::mutex> lock(Lock_);
     LoadLocked();
     return Waiting_.size();
+}
+
+bool TReceiveQueue::HasRoom() {
+    const std::lock_guard<std::mutex> lock(Lock_);
+    LoadLocked();
+    return HasRoomLocked();
+}
+
+bool TReceiveQueue::HasRoomLocked() const {
+    return Waiting_.size() + HandedOut_.size() + Writing_ < MaxCount;
 }

@@ -56,11 +56,14 @@ public:
     void Remove(uint64_t number);
     // Messages waiting to be handed out.
     size_t QueueCount();
+    // Whether EnqueueMessage would take one more message now.
+    bool HasRoom();
 
     const std::string& Folder() const { return Folder_; }
 
 private:
     void LoadLocked();
+    bool HasRoomLocked() const;
 
     const std::string Folder_;
     std::mutex Lock_;

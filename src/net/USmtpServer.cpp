@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <future>
 #include <string_view>
@@ -32,7 +33,9 @@ struct TServerSettings {
     std::string Identity;
     std::chrono::milliseconds IdleLimit;
     std::chrono::milliseconds DataLimit;
+    std::chrono::milliseconds LifeLimit;
     int MaxConnections = 0;
+    int MaxConnectionsPerPeer = 0;
 };
 
 // How long a closing connection may take to hand over its last reply before it is cut.
@@ -72,7 +75,8 @@ public:
     TConnection(QTcpSocket* socket, const TServerSettings& settings, ISmtpDelivery& delivery,
                 std::unordered_set<TConnection*>& registry)
         : Socket_(socket), Session_(settings.Identity, delivery), Registry_(registry),
-          IdleLimit_(settings.IdleLimit) {
+          Peer_(socket->peerAddress()), IdleLimit_(settings.IdleLimit),
+          End_(Clock::now() + settings.LifeLimit) {
         Registry_.insert(this);
         Socket_->setParent(this);
         Socket_->setReadBufferSize(ReadChunk);
@@ -83,10 +87,13 @@ public:
         connect(&Data_, &QTimer::timeout, this, &TConnection::TimeOut);
         connect(Socket_, &QTcpSocket::readyRead, this, &TConnection::ReadReady);
         connect(Socket_, &QTcpSocket::bytesWritten, this, &TConnection::ReadReady);
-        connect(Socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        connect(Socket_, &QTcpSocket::disconnected, this, [this] {
+            Closing_ = true;
+            deleteLater();
+        });
         Send(Socket_, Session_.Greeting());
         LastActivity_ = Clock::now();
-        Idle_.start(IdleLimit_);
+        Idle_.start(std::min(IdleLimit_, Remaining(End_)));
     }
 
     ~TConnection() override {
@@ -94,6 +101,9 @@ public:
         Socket_->disconnect(this);
         Socket_->abort();
     }
+
+    const QHostAddress& Peer() const { return Peer_; }
+    bool Closing() const { return Closing_; }
 
     // The server is stopping: a last word, then the connection ends.
     void Shutdown() {
@@ -129,14 +139,18 @@ private:
     }
 
     // The idle timer runs from the last activity it knows of and, when it fires, looks again:
-    // cheaper than restarting it for every packet.
+    // cheaper than restarting it for every packet. It also ends the connection's life, so that
+    // commands sent now and then cannot hold a connection for ever.
     void IdleTimeOut() {
-        const auto idle =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - LastActivity_);
-        if (idle < IdleLimit_)
-            Idle_.start(IdleLimit_ - idle);
+        const auto left = std::min(Remaining(LastActivity_ + IdleLimit_), Remaining(End_));
+        if (left > 0ms)
+            Idle_.start(left);
         else
             TimeOut();
+    }
+
+    static std::chrono::milliseconds Remaining(Clock::time_point deadline) {
+        return std::max(0ms, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
     }
 
     void TimeOut() {
@@ -156,7 +170,9 @@ private:
     QTcpSocket* Socket_;
     TSmtpSession Session_;
     std::unordered_set<TConnection*>& Registry_;
+    const QHostAddress Peer_;
     const std::chrono::milliseconds IdleLimit_;
+    const Clock::time_point End_; // of the connection's life
     Clock::time_point LastActivity_;
     QTimer Idle_;
     QTimer Data_;
@@ -200,6 +216,17 @@ public:
     }
 
 private:
+    // A closing connection does not count: a sender that reads the reply to its QUIT may open
+    // the next connection before the server sees the last one close, and a connection that
+    // does not close is cut after CloseGrace.
+    static int OpenFrom(const std::unordered_set<TConnection*>& connections,
+                        const QHostAddress& peer) {
+        return static_cast<int>(
+            std::count_if(connections.begin(), connections.end(), [&](const TConnection* c) {
+                return !c->Closing() && c->Peer().isEqual(peer, QHostAddress::TolerantConversion);
+            }));
+    }
+
     void Run() {
         QEventLoop loop; // first, as it gives the thread its event dispatcher
         QSocketNotifier stop(StopEvent_, QSocketNotifier::Read);
@@ -215,10 +242,16 @@ private:
         std::unordered_set<TConnection*> connections;
         QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
             while (QTcpSocket* socket = listener.nextPendingConnection()) {
-                if (static_cast<int>(connections.size()) >= Settings_.MaxConnections) {
+                const char* refusal = nullptr;
+                if (static_cast<int>(connections.size()) >= Settings_.MaxConnections)
+                    refusal = "421 Too many connections, try again later\r\n";
+                else if (OpenFrom(connections, socket->peerAddress()) >=
+                         Settings_.MaxConnectionsPerPeer)
+                    refusal = "421 Too many connections from your address, try again later\r\n";
+                if (refusal != nullptr) {
                     QObject::connect(socket, &QTcpSocket::disconnected, socket,
                                      &QObject::deleteLater);
-                    Send(socket, "421 Too many connections, try again later\r\n");
+                    Send(socket, refusal);
                     CloseSocket(socket);
                 } else {
                     new TConnection(socket, Settings_, Delivery_, connections);
@@ -254,7 +287,8 @@ TSmtpServer::~TSmtpServer() {
 bool TSmtpServer::Start(uint16_t port, const std::string& identity) {
     Stop();
     auto thread = std::make_unique<TSmtpServerThread>(
-        Delivery_, TServerSettings{port, identity, IdleLimit, DataLimit, MaxConnections});
+        Delivery_, TServerSettings{port, identity, IdleLimit, DataLimit, LifeLimit, MaxConnections,
+                                   MaxConnectionsPerPeer});
     const int listening = thread->Start();
     if (listening < 0)
         return false;

@@ -27,12 +27,16 @@ public:
     void Stop();
     bool IsActive() const { return Active_; }
 
-    // Limits, taken over by each Start. A connection that sends nothing for IdleLimit, or stays
-    // in DATA for DataLimit, is told 421 and closed; beyond MaxConnections at once a new
-    // connection is told 421 and closed.
+    // Limits, taken over by each Start. A connection that sends nothing for IdleLimit, stays in
+    // DATA for DataLimit, or has been open for LifeLimit however busy, is told 421 and closed;
+    // beyond MaxConnections at once, or MaxConnectionsPerPeer from one address, a new
+    // connection is told 421 and closed. Connections that are closing count only for the
+    // first.
     std::chrono::milliseconds IdleLimit = std::chrono::minutes(5);
     std::chrono::milliseconds DataLimit = std::chrono::minutes(10);
+    std::chrono::milliseconds LifeLimit = std::chrono::minutes(10);
     int MaxConnections = 32;
+    int MaxConnectionsPerPeer = 8;
 
 private:
     ISmtpDelivery& Delivery_;

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::string_view CRLF = "\r\n";
+constexpr std::string_view QueueFullReply = "452 Too many notes waiting, try again later";
 constexpr std::string_view Blanks = " \t";
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -91,6 +92,15 @@ size_t HeaderNameEnd(std::string_view line) {
         return std::string_view::npos;
     const size_t colon = line.find_first_not_of(Blanks, end);
     return colon != std::string_view::npos && line[colon] == ':' ? end : std::string_view::npos;
+}
+
+// When the delivery cannot tell, the message is let in and Deliver decides.
+bool HasRoom(ISmtpDelivery& delivery) {
+    try {
+        return delivery.HasRoom();
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 } // namespace
@@ -204,6 +214,8 @@ void TSmtpSession::Command(const std::string& line, std::string& replies) {
     } else if (verb == "data") {
         if (!HasRecipient_) {
             Reply(replies, "503 ");
+        } else if (!HasRoom(Delivery_)) {
+            Reply(replies, QueueFullReply);
         } else {
             ClearData();
             InData_ = true;
@@ -297,7 +309,7 @@ void TSmtpSession::EndOfMessage(std::string& replies) {
             Reply(replies, "250 确定");
             break;
         case TDeliveryResult::QueueFull:
-            Reply(replies, "452 Too many notes waiting, try again later");
+            Reply(replies, QueueFullReply);
             break;
         case TDeliveryResult::LocalError:
             Reply(replies, "451 Local error, message not accepted");

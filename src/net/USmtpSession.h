@@ -23,6 +23,9 @@ class ISmtpDelivery {
 public:
     virtual ~ISmtpDelivery() = default;
     virtual TDeliveryResult Deliver(const TSmtpMessage& message) = 0;
+    // Whether a message would be kept now; asked at DATA, so that a sender is told 452 before
+    // it sends the text. Deliver may still answer QueueFull when others took the room meanwhile.
+    virtual bool HasRoom() { return true; }
 };
 
 // The server side of one SMTP connection as a state machine: bytes in, reply bytes out. It

@@ -25,6 +25,7 @@ public:
     // On the server's thread: the sender joins the address book, the message the spool; only
     // then may the sender be told it was taken.
     TDeliveryResult Deliver(const TSmtpMessage& message) override;
+    bool HasRoom() override { return ReceiveQueue.HasRoom(); }
 
     TAddressBook AddressBook;
     TReceiveQueue ReceiveQueue;

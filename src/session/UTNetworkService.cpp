@@ -9,14 +9,20 @@
 #include "storage/UConvert.h"
 #include "storage/UDateText.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 TNetworkService::TNetworkService(TNotesSession& session)
-    : Session_(session), Dm_(session.AppFolder()), timQueue_(new QTimer(this)) {
+    : Session_(session), Dm_(session.AppFolder()), timQueue_(new QTimer(this)),
+      timDrain_(new QTimer(this)) {
     timQueue_->setObjectName(QStringLiteral("timQueue"));
     timQueue_->setInterval(2000);
     connect(timQueue_, &QTimer::timeout, this,
             [this] { Session_.Run([this] { timQueueTimer(); }); });
+    timDrain_->setSingleShot(true);
+    timDrain_->setInterval(0);
+    connect(timDrain_, &QTimer::timeout, this,
+            [this] { Session_.Run([this] { ReceiveSlice(); }); });
     connect(&session, &TNotesSession::SendNoteRequested, this,
             [this](TfrmNote& note) { Session_.Run([&] { SendNote(note); }); });
     // Whether the program listens is stored with the settings, so the next start listens again.
@@ -75,16 +81,38 @@ void TNetworkService::Stop() {
 }
 
 void TNetworkService::timQueueTimer() {
+    if (!IsReceiving())
+        ReceiveSlice();
+}
+
+bool TNetworkService::IsReceiving() const {
+    return timDrain_->isActive();
+}
+
+void TNetworkService::ReceiveSlice() {
+    // A message box of a note that failed runs the event loop; the slice under way goes on
+    // after it.
+    if (InSlice_)
+        return;
+    InSlice_ = true;
+    const auto leave = qScopeGuard([this] { InSlice_ = false; });
     TReceiveQueue& queue = Dm_.ReceiveQueue;
-    // Only what waits now: a sender that keeps the queue full must not keep this loop, and with
-    // it the desktop, busy for ever.
-    size_t waiting = queue.QueueCount();
-    size_t dropped = 0;
+    const auto started = std::chrono::steady_clock::now();
     bool arrived = false;
-    // Messages that are notes now, or are dropped for good; their files go last.
+    bool atLimit = false;
+    bool more = false;
+    // Messages that are notes now, or hold no note; their files go last.
     std::vector<uint64_t> finished;
     std::vector<std::string> lines;
-    for (; waiting > 0; --waiting) {
+    // The time is looked at after each message, so that every slice takes one at least.
+    for (;; more = std::chrono::steady_clock::now() - started >= SliceTime) {
+        if (more)
+            break;
+        // At the limit a message stays waiting in the spool: the sender was told it is kept.
+        if (Session_.AtNoteLimit()) {
+            atLimit = true;
+            break;
+        }
         lines.clear();
         std::optional<uint64_t> number;
         if (!Session_.Run([&] { number = queue.DequeueMessage(lines); }))
@@ -92,11 +120,6 @@ void TNetworkService::timQueueTimer() {
         if (!number)
             break;
         if (lines.empty()) {
-            finished.push_back(*number);
-            continue;
-        }
-        if (Session_.AtNoteLimit()) {
-            ++dropped;
             finished.push_back(*number);
             continue;
         }
@@ -124,13 +147,26 @@ void TNetworkService::timQueueTimer() {
         for (const uint64_t number : finished)
             queue.Remove(number);
     }
-    if (arrived && Session_.Settings().PlayWav1)
-        Session_.Desktop().PlaySound(Session_.Settings().WAVFilename1);
-    // One message for a whole flood, not one per note.
-    if (dropped > 0)
+    // One sound and one message for a whole flood, not one per note or per slice.
+    if (arrived && !SoundPlayed_) {
+        SoundPlayed_ = true;
+        if (Session_.Settings().PlayWav1)
+            Session_.Desktop().PlaySound(Session_.Settings().WAVFilename1);
+    }
+    if (more) {
+        timDrain_->start();
+        return;
+    }
+    SoundPlayed_ = false;
+    const size_t waiting = queue.QueueCount();
+    if (waiting == 0) {
+        LimitShown_ = false;
+    } else if (atLimit && !LimitShown_) {
+        LimitShown_ = true;
         Session_.Prompt().ShowMessage(
             NoteLimitMessage() + " " +
-            tr("%1 received notes were dropped.").arg(dropped).toStdString());
+            tr("%1 received notes wait until notes are closed.").arg(waiting).toStdString());
+    }
 }
 
 void TNetworkService::PlaySound() {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,9 +52,17 @@ public:
     // refusal.
     void Listen();
     void Stop();
-    // Every message waiting in the spool becomes a read-only note; its file goes once the note's
-    // text and the notes index are on the disk.
+    // The receive timer's tick: the messages waiting in the spool become read-only notes, oldest
+    // first, a slice of them per turn of the event loop so that a flood never holds the desktop
+    // still. A message's file goes once its note's text and the notes index are on the disk. At
+    // the window limit the messages wait in the spool, and the user is told once, until windows
+    // are free.
     void timQueueTimer();
+    // More slices of waiting messages are to come.
+    bool IsReceiving() const;
+    // How long one slice takes new messages (at least one) before the event loop runs again;
+    // with the index written after it, well below what a user notices as a freeze.
+    std::chrono::milliseconds SliceTime = std::chrono::milliseconds(20);
     // The sound file for received notes, played at once.
     void PlaySound();
     // The address from the send view, the note as a mail message to the peer's SMTP server,
@@ -65,9 +74,15 @@ Q_SIGNALS:
     void LogLine(const std::string& text);
 
 private:
+    void ReceiveSlice();
+
     TNotesSession& Session_;
     Tdm Dm_;
     QTimer* timQueue_;
+    QTimer* timDrain_; // the next slice, at the next turn of the event loop
+    bool InSlice_ = false;
+    bool SoundPlayed_ = false; // in this run of slices
+    bool LimitShown_ = false;  // since the spool was last empty
     ISendView* SendView_ = nullptr;
     std::string NetworkIdentity_;
 };

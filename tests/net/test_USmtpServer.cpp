@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -88,7 +89,12 @@ int Remaining(Clock::time_point deadline) {
 // A blocking client on the test's thread; every wait has a deadline.
 class TClient {
 public:
-    explicit TClient(uint16_t port) {
+    // `from` is the local address to connect from; any loopback address reaches the server.
+    explicit TClient(uint16_t port, const QHostAddress& from = QHostAddress()) {
+        // No proxy to look up: binding asks Qt's system proxy lookup, whose thread races.
+        Socket_.setProxy(QNetworkProxy::NoProxy);
+        if (!from.isNull() && !Socket_.bind(from))
+            return;
         Socket_.connectToHost(QHostAddress::LocalHost, port);
         Connected = Socket_.waitForConnected(5000);
     }
@@ -344,6 +350,8 @@ TEST_F(SmtpServer, TurnsAwayAnHttpPostCarryingSmtp) {
 }
 
 TEST_F(SmtpServer, RefusesTheConnectionAboveTheLimit) {
+    Server.MaxConnectionsPerPeer = 64; // the limit of all connections, not of one peer
+    ASSERT_TRUE(Server.Start(0, "bob@pc:1784"));
     std::vector<std::unique_ptr<TClient>> clients;
     for (int i = 0; i < 32; ++i) {
         clients.push_back(std::make_unique<TClient>(Server.Port()));
@@ -370,6 +378,58 @@ TEST_F(SmtpServer, RefusesTheConnectionAboveTheLimit) {
             std::this_thread::sleep_for(20ms); // the server has yet to see the QUIT's close
     }
     EXPECT_TRUE(greeted);
+}
+
+// One address gets 8 connections at once; a connection that is closing leaves its place at
+// once, and other addresses are not held up.
+TEST_F(SmtpServer, RefusesTheNinthConnectionFromOnePeer) {
+    std::vector<std::unique_ptr<TClient>> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(std::make_unique<TClient>(Server.Port()));
+        ASSERT_TRUE(clients.back()->Connected);
+        const std::optional<std::string> greeting = clients.back()->ReadLine();
+        ASSERT_TRUE(greeting && greeting->starts_with("220 ")) << i;
+    }
+    TClient ninth(Server.Port());
+    const std::optional<std::string> refusal = ninth.ReadLine();
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->starts_with("421 ")) << *refusal;
+    EXPECT_TRUE(ninth.WaitClosed());
+    EXPECT_EQ(clients[7]->Command("NOOP"), "250 确定");
+
+    TClient other(Server.Port(), QHostAddress(QStringLiteral("127.0.0.2")));
+    if (other.Connected) {
+        const std::optional<std::string> greeting = other.ReadLine();
+        EXPECT_TRUE(greeting && greeting->starts_with("220 ")) << greeting.value_or("-");
+    }
+
+    EXPECT_EQ(clients[0]->Command("QUIT"), "221 关闭登录");
+    TClient next(Server.Port());
+    const std::optional<std::string> greeting = next.ReadLine();
+    ASSERT_TRUE(greeting);
+    EXPECT_TRUE(greeting->starts_with("220 ")) << *greeting;
+}
+
+// However busy, a connection ends at its life limit, so keepalive commands cannot hold a place
+// for ever; the connections after it are served.
+TEST_F(SmtpServer, EndsAConnectionAtItsLifeLimit) {
+    Server.LifeLimit = 600ms;
+    ASSERT_TRUE(Server.Start(0, "bob@pc:1784"));
+    TClient client(Server.Port());
+    ASSERT_TRUE(client.ReadLine());
+    std::string line = client.Command("NOOP");
+    EXPECT_EQ(line, "250 确定");
+    for (int i = 0; i < 200 && line == "250 确定"; ++i) {
+        std::this_thread::sleep_for(50ms);
+        line = client.Command("NOOP");
+    }
+    EXPECT_TRUE(line.starts_with("421 ")) << line;
+    EXPECT_TRUE(client.WaitClosed());
+
+    TClient next(Server.Port());
+    ASSERT_TRUE(next.ReadLine());
+    DeliverOne(next, "after");
+    ExpectOneNote({"after"});
 }
 
 TEST_F(SmtpServer, ClosesAnIdleConnection) {
@@ -458,6 +518,7 @@ TEST_F(SmtpServer, ADisconnectDuringDataDeliversNothing) {
 
 TEST_F(SmtpServer, ServesAHundredClientsAtOnce) {
     Server.MaxConnections = 128;
+    Server.MaxConnectionsPerPeer = 128;
     ASSERT_TRUE(Server.Start(0, "bob@pc:1784"));
     constexpr int Count = 100;
     std::vector<std::unique_ptr<TClient>> clients;
@@ -599,8 +660,9 @@ TEST_F(SpoolingServer, ASpoolThatCannotBeWrittenAnswers451) {
     EXPECT_EQ(lines, (std::vector<std::string>{XVorn, "kept"}));
 }
 
-// The files of a former run count towards the limit of waiting notes: "try again later".
-TEST_F(SpoolingServer, AFullSpoolSaysTryLater) {
+// The files of a former run count towards the limit of waiting notes: the sender hears "try
+// again later" at DATA, before it sends the text, so no message is taken that cannot be kept.
+TEST_F(SpoolingServer, AFullSpoolSaysTryLaterBeforeTheText) {
     const std::string spool = SpoolFolder(folder.Path());
     std::filesystem::create_directory(spool);
     for (size_t i = 1; i <= TReceiveQueue::MaxCount; ++i)
@@ -608,7 +670,10 @@ TEST_F(SpoolingServer, AFullSpoolSaysTryLater) {
     TClient client(dm.SMTPServer.Port());
     ASSERT_TRUE(client.ReadLine());
     EXPECT_EQ(client.Command("HELO client"), "250 您好 client");
-    EXPECT_EQ(Deliver(client, "one too many"), "452 Too many notes waiting, try again later");
+    EXPECT_EQ(client.Command("MAIL FROM:<carl@box:1784>"), "250 carl@box:1784 地址正确");
+    EXPECT_EQ(client.Command("RCPT TO:<bob@pc>"), "250 bob@pc 地址正确");
+    EXPECT_EQ(client.Command("DATA"), "452 Too many notes waiting, try again later");
+    EXPECT_EQ(client.Command("RSET"), "250 确定");
     EXPECT_EQ(SpoolFiles().size(), TReceiveQueue::MaxCount);
 
     std::vector<std::string> lines;

@@ -17,10 +17,17 @@ public:
             throw std::runtime_error("The address book could not be saved");
         return Result;
     }
+    bool HasRoom() override {
+        if (RoomThrows)
+            throw std::runtime_error("The spool could not be read");
+        return Room;
+    }
 
     std::vector<TSmtpMessage> Messages;
     TDeliveryResult Result = TDeliveryResult::Accepted;
     bool Throw = false;
+    bool Room = true;
+    bool RoomThrows = false;
 };
 
 // The reply lines without their CR LF; a reply not ended by CR LF fails the test.
@@ -487,6 +494,27 @@ TEST(SmtpSession, DeliveryFailuresAreReported) {
         // The transaction is over; the sender has to start again.
         EXPECT_EQ(f.Session.Receive("DATA\r\n"), "503 \r\n");
     }
+}
+
+// A sender is told before it sends the text, and may try again on the same transaction.
+TEST(SmtpSession, AFullQueueIsReportedAtDataBeforeTheText) {
+    Fixture f;
+    f.Delivery.Room = false;
+    std::vector<std::string> replies = Lines(f.Session.Receive(Envelope));
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(replies[3], "452 Too many notes waiting, try again later");
+    EXPECT_FALSE(f.Session.InData());
+    EXPECT_FALSE(f.Session.WantsClose());
+    f.Delivery.Room = true;
+    EXPECT_EQ(f.Session.Receive("DATA\r\n"), "354 开始邮件输入;结束 <CRLF>.<CRLF>\r\n");
+    EXPECT_EQ(f.Session.Receive("kept\r\n.\r\n"), "250 确定\r\n");
+    ASSERT_EQ(f.Delivery.Messages.size(), 1u);
+    EXPECT_EQ(f.Delivery.Messages[0].BodyLines, std::vector<std::string>{"kept"});
+
+    // When the delivery cannot tell, the text comes and the delivery decides.
+    Fixture unsure;
+    unsure.Delivery.RoomThrows = true;
+    EXPECT_EQ(Lines(unsure.Session.Receive(Envelope)), EnvelopeReplies);
 }
 
 TEST(SmtpSession, TimeoutEndsTheSessionAndDropsTheMessage) {

@@ -49,6 +49,13 @@ struct NetRun : Panel {
     TfrmNote* LastNote() const {
         return Session_->Notes().empty() ? nullptr : Session_->Notes().back();
     }
+    // The receive timer's tick, and the slices it leaves for later turns of the event loop.
+    void Receive() {
+        Network().timQueueTimer();
+        const QDeadlineTimer deadline(30000);
+        while (Network().IsReceiving() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 };
 
 // The first line a client reads from a port on this computer.
@@ -141,7 +148,7 @@ TEST(Listen, StartUpListensAgainWhenItWasOn) {
 
 // ---- received notes ---------------------------------------------------------------------------
 
-TEST(Receive, BringToFrontLeavesTheNoteNotTopmostAndTheSoundPlaysOncePerTick) {
+TEST(Receive, BringToFrontLeavesTheNoteNotTopmostAndTheSoundPlaysOncePerFlood) {
     NetRun run;
     ASSERT_TRUE(run.started);
     WriteFixture(run.Folder.File("ding.wav"), "RIFF");
@@ -150,15 +157,15 @@ TEST(Receive, BringToFrontLeavesTheNoteNotTopmostAndTheSoundPlaysOncePerTick) {
     run.Find<QLineEdit>("edtWAV1")->setText(QString::fromStdString(run.Folder.File("ding.wav")));
     run.Queue({"", "a"});
     run.Queue({"", "b"});
-    run.Network().timQueueTimer();
+    run.Receive();
     EXPECT_FALSE(run.LastNote()->IsOnTop());
     EXPECT_FALSE(run.LastNote()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(run.Desktop.Played, std::vector<std::string>{run.Folder.File("ding.wav")});
 
-    run.Network().timQueueTimer(); // nothing arrived: no sound
+    run.Receive(); // nothing arrived: no sound
     run.Find<QCheckBox>("chkPlayWav1")->setChecked(false);
     run.Queue({"", "c"});
-    run.Network().timQueueTimer();
+    run.Receive();
     EXPECT_EQ(run.Desktop.Played.size(), 1u);
 
     run.Find<QPushButton>("btnWav1")->click(); // the check button plays the file at once
@@ -175,7 +182,7 @@ TEST(Receive, MessagesQueuedBeforeAStopStillBecomeNotes) {
     ASSERT_TRUE(run.Listening());
     run.Queue({"", "late"});
     run.Find<QPushButton>("btnStop")->click();
-    run.Network().timQueueTimer();
+    run.Receive();
     ASSERT_NE(run.LastNote(), nullptr);
     EXPECT_EQ(run.LastNote()->Text(), "\r\nlate\r\n");
 }
@@ -209,7 +216,7 @@ struct SendRun : ::testing::Test {
         const QDeadlineTimer deadline(5000);
         while (peer.dm.ReceiveQueue.QueueCount() == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        peer.Network().timQueueTimer();
+        peer.Receive();
         return peer.LastNote();
     }
 

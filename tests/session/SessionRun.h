@@ -8,6 +8,9 @@
 #include "session/UTNotesSession.h"
 #include "storage/UNoteFiles.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +29,14 @@ struct SessionRun : FakeProgram {
                                                             -1, false, false);
         EXPECT_NE(note, nullptr);
         return note;
+    }
+    // The receive timer's tick, and the slices it leaves for later turns of the event loop.
+    void Receive() {
+        Network.timQueueTimer();
+        const QDeadlineTimer deadline(30000);
+        while (Network.IsReceiving() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(Network.IsReceiving());
     }
     std::string NoteFile(int32_t id) const { return NoteFileName(Folder.Path(), id); }
     std::string IniPath() const { return Folder.File("vorn.ini"); }

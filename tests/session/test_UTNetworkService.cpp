@@ -5,7 +5,11 @@
 #include "note/UNoteSnapping.h"
 #include "session/UNoteFactory.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,7 +47,7 @@ TEST(Receive, EveryWaitingMessageBecomesAReadOnlyNoteOldestFirst) {
     run.Queue({"", "no record"});
     run.Queue({});
     const size_t before = run.Session.Notes().size();
-    run.Network.timQueueTimer();
+    run.Receive();
     ASSERT_EQ(run.Session.Notes().size(), before + 2);
     EXPECT_EQ(run.Network.dm().ReceiveQueue.QueueCount(), 0u);
 
@@ -126,13 +130,13 @@ TEST(Receive, MessagesStayInTheSpoolUntilTheirNotesAreStored) {
     EXPECT_EQ(run.SpoolFiles(), std::vector<std::string>{SpoolFileName(1)});
     std::filesystem::remove(run.IndexPath());
     std::filesystem::create_directory(run.IndexPath()); // the index cannot be written
-    run.Network.timQueueTimer();
+    run.Receive();
     EXPECT_NE(run.NoteWithText("\r\nkept until stored\r\n"), nullptr);
     EXPECT_FALSE(run.Prompt.Errors.empty());
     EXPECT_EQ(run.SpoolFiles(), std::vector<std::string>{SpoolFileName(1)});
     // Handed out once: the next tick makes no second note of it.
     const size_t notes = run.Session.Notes().size();
-    run.Network.timQueueTimer();
+    run.Receive();
     EXPECT_EQ(run.Session.Notes().size(), notes);
 }
 
@@ -148,6 +152,7 @@ TEST(Receive, MessagesLeftInTheSpoolBecomeNotesAtStart) {
     WriteFixture(run.Spool() + stale, "\r\nhalf");
     const size_t before = run.Session.Notes().size();
     run.Network.Start();
+    run.Receive();
     ASSERT_EQ(run.Session.Notes().size(), before + 2);
     EXPECT_EQ(run.Session.Notes()[before]->Text(), "\r\nearlier\r\n");
     TfrmNote& later = *run.Session.Notes()[before + 1];
@@ -159,20 +164,60 @@ TEST(Receive, MessagesLeftInTheSpoolBecomeNotesAtStart) {
     EXPECT_TRUE(run.Prompt.Messages.empty());
 }
 
-TEST(Receive, NotesBeyondTheWindowLimitAreDroppedWithOneMessagePerTick) {
+// A message the sender was told is kept is never dropped: at the window limit it waits in the
+// spool, the user is told once, and it becomes a note when a window is free.
+TEST(Receive, NotesBeyondTheWindowLimitWaitInTheSpoolUntilWindowsAreFree) {
     ReceiveRun run;
     ASSERT_TRUE(run.started);
     while (run.Session.Notes().size() < static_cast<size_t>(MaxNoteWindows) - 2)
         ASSERT_NE(run.AddText("", 10, 10), nullptr);
     for (int i = 0; i < 7; ++i)
         run.Queue({"", "flood " + std::to_string(i)});
-    run.Network.timQueueTimer();
+    run.Receive();
     EXPECT_EQ(run.Session.Notes().size(), static_cast<size_t>(MaxNoteWindows));
     EXPECT_EQ(run.Prompt.Messages,
               std::vector<std::string>{"Cannot create more than 1024 windows. 5 received notes "
-                                       "were dropped."});
-    EXPECT_EQ(run.Network.dm().ReceiveQueue.QueueCount(), 0u);
-    EXPECT_TRUE(run.SpoolFiles().empty()) << "the user was told; they do not come back";
+                                       "wait until notes are closed."});
+    EXPECT_EQ(run.Network.dm().ReceiveQueue.QueueCount(), 5u);
+    EXPECT_EQ(run.SpoolFiles().size(), 5u);
+    run.Receive();
+    EXPECT_EQ(run.Prompt.Messages.size(), 1u) << "told once, not at every tick";
+
+    for (int i = 0; i < 3; ++i) {
+        run.Prompt.Answers = {true};
+        run.Session.Notes().front()->pmDeleteClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    run.Receive();
+    EXPECT_EQ(run.Session.Notes().size(), static_cast<size_t>(MaxNoteWindows));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_NE(run.NoteWithText("\r\nflood " + std::to_string(i) + "\r\n"), nullptr) << i;
+    EXPECT_EQ(run.NoteWithText("\r\nflood 5\r\n"), nullptr);
+    EXPECT_EQ(run.SpoolFiles().size(), 2u);
+    EXPECT_EQ(run.Prompt.Messages.size(), 1u);
+}
+
+// Messages become notes a slice at a time, and other events are handled between the slices.
+TEST(Receive, AFloodIsTakenInSlicesBetweenOtherEvents) {
+    ReceiveRun run;
+    ASSERT_TRUE(run.started);
+    run.Network.SliceTime = std::chrono::milliseconds(0); // one message per slice
+    for (int i = 0; i < 4; ++i)
+        run.Queue({"", "slice " + std::to_string(i)});
+    size_t notesWhenOtherEventRan = 0;
+    QTimer::singleShot(0, [&] { notesWhenOtherEventRan = run.Session.Notes().size(); });
+    run.Network.timQueueTimer();
+    EXPECT_EQ(run.Session.Notes().size(), 1u);
+    EXPECT_TRUE(run.Network.IsReceiving());
+    EXPECT_EQ(run.SpoolFiles().size(), 3u) << "each slice's notes leave the spool with it";
+    run.Receive();
+    EXPECT_GE(notesWhenOtherEventRan, 1u);
+    EXPECT_LT(notesWhenOtherEventRan, 4u);
+    ASSERT_EQ(run.Session.Notes().size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(run.Session.Notes()[static_cast<size_t>(i)]->Text(),
+                  "\r\nslice " + std::to_string(i) + "\r\n");
+    EXPECT_TRUE(run.SpoolFiles().empty());
 }
 
 } // namespace

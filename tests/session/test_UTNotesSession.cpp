@@ -395,7 +395,7 @@ TEST(Focus, ANewNoteTakesItAReceivedOneDoesNotAndADialogGivesItBack) {
     EXPECT_TRUE(HasFocus(mine)) << "typing goes into the note just made";
 
     ASSERT_TRUE(run.Network.dm().ReceiveQueue.EnqueueMessage({"", "from a colleague"}));
-    run.Network.timQueueTimer();
+    run.Receive();
     ASSERT_EQ(run.Session.Notes().size(), 2u);
     TfrmNote* received = run.Session.Notes().back();
     // The offscreen platform activates every window it shows; a window system is asked not to.
