@@ -657,7 +657,7 @@ TEST_F(SpoolingServer, AFloodOfInventedSendersLeavesOnlyTheKeptOnes) {
     const std::string python = Tool("python3");
     if (python.empty())
         GTEST_SKIP() << "python3 is not installed";
-    constexpr size_t Room = 300; // spool files a former run did not leave
+    constexpr size_t Room = 100; // spool files a former run did not leave
     constexpr int Senders = 3000;
     constexpr size_t Known = TAddressBook::MaxEntries - 10;
     const std::string spool = SpoolFolder(folder.Path());
@@ -671,17 +671,21 @@ TEST_F(SpoolingServer, AFloodOfInventedSendersLeavesOnlyTheKeptOnes) {
     WriteFixture(folder.File("addrbook-sent.txt"), "peer1@lan\r\npeer3@lan\r\n");
     dm.Load();
 
+    // The envelope and DATA go in one write (2 round trips a message, not 5), and the text only
+    // after the 354, so a refusal at DATA stays a refusal.
     const TToolRun run = RunTool({python, "-c", R"(import smtplib, sys
 with smtplib.SMTP("127.0.0.1", int(sys.argv[1]), timeout=20) as smtp:
     smtp.helo("flood")
     for i in range(int(sys.argv[2])):
-        message = ("From: user%d@host%d:1784\r\n\r\nnote %d\r\n" % (i, i, i)).encode()
-        try:
-            smtp.sendmail("same@envelope", ["al@pc"], message)
+        smtp.send("MAIL FROM:<same@envelope>\r\nRCPT TO:<al@pc>\r\nDATA\r\n")
+        codes = [smtp.getreply()[0] for _ in range(3)]
+        assert codes[:2] == [250, 250], codes
+        if codes[2] == 354:
+            smtp.send("From: user%d@host%d:1784\r\n\r\nnote %d\r\n.\r\n" % (i, i, i))
+            codes.append(smtp.getreply()[0])
+        assert codes[-1] in (250, 452), codes
+        if codes[-1] == 250:
             print("kept", i)
-        except smtplib.SMTPDataError as error:
-            assert error.smtp_code == 452, error
-            smtp.rset()
 )",
                                   std::to_string(dm.SMTPServer.Port()), std::to_string(Senders)},
                                  120s);
