@@ -30,8 +30,8 @@ std::string Printable(std::string_view text) {
     return result;
 }
 
-// The address of a MAIL or RCPT argument: inside the angle brackets, or the first word when
-// the client sent none.
+// The address of a MAIL or RCPT argument or of a From header: inside the angle brackets, or the
+// first word when there are none.
 std::string AddressOf(std::string_view text) {
     text = TrimBlanks(text);
     const size_t open = text.find('<');
@@ -197,10 +197,9 @@ void TSmtpSession::Command(const std::string& line, std::string& replies) {
         } else if (!StartsWithNoCase(argument, "FROM:")) {
             Reply(replies, ParameterError);
         } else {
-            From_ = AddressOf(argument.substr(5));
             HasSender_ = true;
             HasRecipient_ = false;
-            Reply(replies, "250 " + Printable(From_) + " 地址正确");
+            Reply(replies, "250 " + Printable(AddressOf(argument.substr(5))) + " 地址正确");
         }
     } else if (verb == "rcpt") {
         if (!HasSender_) {
@@ -322,7 +321,6 @@ void TSmtpSession::EndOfMessage(std::string& replies) {
 
 TSmtpMessage TSmtpSession::ParseMessage() {
     TSmtpMessage message;
-    message.From = From_;
     // The header block ends at the first empty line. A line that is neither a header nor its
     // continuation ends it too and starts the body, so a message sent without headers keeps
     // all of its text.
@@ -342,12 +340,20 @@ TSmtpMessage TSmtpSession::ParseMessage() {
             break;
         headers.push_back(line);
     }
+    bool hasXVorn = false;
+    bool hasFrom = false;
     for (const std::string& header : headers) {
         const size_t end = HeaderNameEnd(header);
-        if (SameTextAscii(std::string_view(header).substr(0, end), "X-Vorn")) {
-            const size_t colon = header.find(':', end);
-            message.XVorn = std::string(TrimBlanks(std::string_view(header).substr(colon + 1)));
-            break;
+        const std::string_view name = std::string_view(header).substr(0, end);
+        const std::string_view value =
+            TrimBlanks(std::string_view(header).substr(header.find(':', end) + 1));
+        if (!hasXVorn && SameTextAscii(name, "X-Vorn")) {
+            hasXVorn = true;
+            message.XVorn = std::string(value);
+        } else if (!hasFrom && SameTextAscii(name, "From")) {
+            // The sender as it names itself; the envelope may be rewritten by the client.
+            hasFrom = true;
+            message.From = AddressOf(value);
         }
     }
     message.BodyLines.assign(std::make_move_iterator(DataLines_.begin() + index),
@@ -368,7 +374,6 @@ void TSmtpSession::Reply(std::string& replies, std::string_view line) {
 void TSmtpSession::ClearTransaction() {
     HasSender_ = false;
     HasRecipient_ = false;
-    From_.clear();
 }
 
 void TSmtpSession::ClearData() {

@@ -7,7 +7,9 @@
 
 // One delivered message as the receiving side needs it.
 struct TSmtpMessage {
-    std::string From;                   // the MAIL FROM address, inside its angle brackets
+    // The first From header's address: inside its angle brackets ("Bob <bob@pc:1784>"), or its
+    // first word; empty without a From header. The envelope (MAIL FROM) is not read.
+    std::string From;
     std::string XVorn;                  // first X-Vorn header (any case), unfolded, trimmed
     std::vector<std::string> BodyLines; // after the header block, dot-unstuffed
 };
@@ -80,7 +82,6 @@ private:
     bool Greeted_ = false;
     bool HasSender_ = false;
     bool HasRecipient_ = false;
-    std::string From_;
     int Commands_ = 0; // complete command lines so far, for spotting an HTTP request
     int Refused_ = 0;
 

@@ -17,20 +17,17 @@ void Tdm::Load() {
 }
 
 TDeliveryResult Tdm::Deliver(const TSmtpMessage& message) {
-    try {
-        AddressBook.AddToAddressBook(message.From, true);
-    } catch (const std::exception&) {
-        // Not queued, and the sender is told so rather than thanked.
-        return TDeliveryResult::LocalError;
-    }
     std::vector<std::string> lines;
     lines.reserve(message.BodyLines.size() + 1);
     lines.push_back(message.XVorn);
     lines.insert(lines.end(), message.BodyLines.begin(), message.BodyLines.end());
     try {
-        return ReceiveQueue.EnqueueMessage(lines) ? TDeliveryResult::Accepted
-                                                  : TDeliveryResult::QueueFull;
+        if (!ReceiveQueue.EnqueueMessage(lines))
+            return TDeliveryResult::QueueFull;
     } catch (const std::exception&) {
         return TDeliveryResult::LocalError; // not on the disk, so not promised
     }
+    // Only the sender of a kept note is remembered: refused messages leave no trace in the book.
+    AddressBook.AddToAddressBook(message.From, true, TAddressBook::TUse::Received);
+    return TDeliveryResult::Accepted;
 }

@@ -22,8 +22,9 @@ public:
     // writes an empty one. Raises Exception on errors of the address book.
     void Load();
 
-    // On the server's thread: the sender joins the address book, the message the spool; only
-    // then may the sender be told it was taken.
+    // On the server's thread: the message joins the spool, and once it is there its sender (the
+    // From header's address) joins the address book; only then may the sender be told it was
+    // taken.
     TDeliveryResult Deliver(const TSmtpMessage& message) override;
     bool HasRoom() override { return ReceiveQueue.HasRoom(); }
 

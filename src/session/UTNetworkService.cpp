@@ -222,7 +222,8 @@ void TNetworkService::SendNote(TfrmNote& note) {
     const std::string peer = result.LastServerIdentity.empty()
                                  ? address.Normalized
                                  : NormalizeAddress(result.LastServerIdentity);
-    Dm_.AddressBook.AddToAddressBook(peer, false);
+    Dm_.AddressBook.AddToAddressBook(peer, false, TAddressBook::TUse::SentTo);
+    Dm_.AddressBook.Flush(); // a book that cannot be written is reported here
     Session_.Live().Set(&TAppSettings::LastSend, peer);
     Q_EMIT LogLine(FormatText(tr("Successfully sent VornNote [%1] to %2").toStdString(),
                               {std::to_string(note.NoteId()), peer}));

@@ -142,7 +142,8 @@ bool TNotesSession::Open() {
     // A write cut short by a kill or a power cut leaves its temporary file; the file itself is
     // whole, old or new, and the temporary only a copy.
     RemoveStaleTemporaries(AppFolder(), [](const std::string& name) {
-        return name == "vorn.ini" || name == NotesIndexName || name == "addrbook.txt";
+        return name == "vorn.ini" || name == NotesIndexName || name == "addrbook.txt" ||
+               name == "addrbook-sent.txt";
     });
     RemoveStaleTemporaries(NotesFolder(AppFolder()),
                            [](const std::string& name) { return NoteIdFromFileName(name) >= 0; });

@@ -2,6 +2,7 @@
 #include "net/USmtpServer.h"
 #include "net/USmtpSession.h"
 #include "net/Udm.h"
+#include "storage/UFileUtil.h"
 
 #include "Fakes.h"
 
@@ -232,7 +233,8 @@ protected:
         EXPECT_EQ(client.Command("MAIL FROM:<carl@box:1784>"), "250 carl@box:1784 地址正确");
         EXPECT_EQ(client.Command("RCPT TO:<bob@pc>"), "250 bob@pc 地址正确");
         EXPECT_EQ(client.Command("DATA"), "354 开始邮件输入;结束 <CRLF>.<CRLF>");
-        client.Send("X-Vorn: " + XVorn + "\r\nSubject: Vorn v2.04b\r\n\r\n" + body + "\r\n");
+        client.Send("From: carl@box:1784\r\nX-Vorn: " + XVorn + "\r\nSubject: Vorn v2.04b\r\n\r\n" +
+                    body + "\r\n");
         EXPECT_EQ(client.Command("."), "250 确定");
     }
 
@@ -292,10 +294,11 @@ with smtplib.SMTP("127.0.0.1", int(sys.argv[1]), timeout=20) as smtp:
     assert code == 500, (code, text)
     code, text = smtp.helo("python")
     assert code == 250, (code, text)
-    assert smtp.sendmail("carl@box:1784", ["bob@pc"], message) == {}
+    assert smtp.sendmail("carl@box", ["bob@pc"], message) == {}
 )",
                    port});
     ExpectOneNote({"Hello from Python", ".starts with a dot", "你好"});
+    // The From header, not the envelope without its port.
     EXPECT_EQ(Delivery.Messages().at(0).From, "carl@box:1784");
 }
 
@@ -605,7 +608,7 @@ protected:
         EXPECT_EQ(client.Command("MAIL FROM:<carl@box:1784>"), "250 carl@box:1784 地址正确");
         EXPECT_EQ(client.Command("RCPT TO:<bob@pc>"), "250 bob@pc 地址正确");
         EXPECT_EQ(client.Command("DATA"), "354 开始邮件输入;结束 <CRLF>.<CRLF>");
-        client.Send("X-Vorn: " + XVorn + "\r\n\r\n" + body + "\r\n");
+        client.Send("From: carl@box:1784\r\nX-Vorn: " + XVorn + "\r\n\r\n" + body + "\r\n");
         return client.Command(".");
     }
 
@@ -633,6 +636,8 @@ TEST_F(SpoolingServer, A250MeansTheMessageIsOnTheDisk) {
               XVorn + "\r\nfirst\r\n\r\n[Sender: carl@box:1784]\r\n");
     EXPECT_EQ(dm.ReceiveQueue.QueueCount(), 1u);
     EXPECT_EQ(dm.AddressBook.Entries(), std::vector<std::string>{"carl@box:1784"});
+    dm.AddressBook.Flush();
+    EXPECT_EQ(ReadFixture(folder.File("addrbook.txt")), "carl@box:1784\r\n");
 }
 
 // A plain file where the spool folder should be: 451, and nothing kept; the same connection
@@ -652,7 +657,8 @@ TEST_F(SpoolingServer, ASpoolThatCannotBeWrittenAnswers451) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"addrbook.txt", "vornspool"}));
+    EXPECT_EQ(names, std::vector<std::string>{"vornspool"}) << "nor is the sender remembered";
+    EXPECT_TRUE(dm.AddressBook.Entries().empty());
 
     std::filesystem::remove(blocker);
     EXPECT_EQ(Deliver(client, "kept"), "250 确定");
@@ -681,6 +687,100 @@ TEST_F(SpoolingServer, AFullSpoolSaysTryLaterBeforeTheText) {
     ASSERT_EQ(oldest, 1u);
     dm.ReceiveQueue.Remove(*oldest);
     EXPECT_EQ(Deliver(client, "now there is room"), "250 确定");
+}
+
+// Python's smtplib is told an envelope sender that is not the From header's (as it makes one when
+// it drops the port): the book takes the From header. A sender holding an escape sequence is
+// kept as a note but not in the book.
+TEST_F(SpoolingServer, PythonSmtplibSendersComeFromTheFromHeader) {
+    const std::string python = Tool("python3");
+    if (python.empty())
+        GTEST_SKIP() << "python3 is not installed";
+    dm.Load();
+    ExpectSuccess({python, "-c", R"(import smtplib, sys
+def note(sender, text):
+    return ("From: " + sender + "\r\nX-Vorn: {200,150,255,\"Arial\",8,0}\r\n\r\n" + text +
+            "\r\n").encode("utf-8")
+with smtplib.SMTP("127.0.0.1", int(sys.argv[1]), timeout=20) as smtp:
+    smtp.helo("python")
+    assert smtp.sendmail("bob@peerhost", ["al@pc"], note("Bob <bob@peerhost:1784>", "one")) == {}
+    assert smtp.sendmail("bob@peerhost", ["al@pc"], note("\x1b[31mmallory@peerhost", "two")) == {}
+    assert smtp.sendmail("carl@box:1784", ["al@pc"], note("ann@desk", "three")) == {}
+)",
+                   std::to_string(dm.SMTPServer.Port())});
+    EXPECT_EQ(dm.ReceiveQueue.QueueCount(), 3u);
+    const std::vector<std::string> expected = {"bob@peerhost:1784", "ann@desk"};
+    EXPECT_EQ(dm.AddressBook.Entries(), expected);
+    dm.AddressBook.Flush();
+    EXPECT_EQ(ReadFixture(folder.File("addrbook.txt")), JoinLinesCRLF(expected));
+}
+
+// Thousands of invented senders while the spool has room for a few hundred more notes: only the
+// senders of kept notes join the book, which stays at its bound by giving up its oldest received
+// senders and keeping the peers notes were sent to.
+TEST_F(SpoolingServer, AFloodOfInventedSendersLeavesOnlyTheKeptOnes) {
+    const std::string python = Tool("python3");
+    if (python.empty())
+        GTEST_SKIP() << "python3 is not installed";
+    constexpr size_t Room = 100; // spool files a former run did not leave
+    constexpr int Senders = 3000;
+    constexpr size_t Known = TAddressBook::MaxEntries - 10;
+    const std::string spool = SpoolFolder(folder.Path());
+    std::filesystem::create_directory(spool);
+    for (size_t i = 1; i <= TReceiveQueue::MaxCount - Room; ++i)
+        WriteFixture(spool + SpoolFileName(i), "\r\nwaiting\r\n");
+    std::vector<std::string> known;
+    for (size_t i = 0; i < Known; ++i)
+        known.push_back("peer" + std::to_string(i) + "@lan");
+    WriteFixture(folder.File("addrbook.txt"), JoinLinesCRLF(known));
+    WriteFixture(folder.File("addrbook-sent.txt"), "peer1@lan\r\npeer3@lan\r\n");
+    dm.Load();
+
+    // The envelope and DATA go in one write (2 round trips a message, not 5), and the text only
+    // after the 354, so a refusal at DATA stays a refusal.
+    const TToolRun run = RunTool({python, "-c", R"(import smtplib, sys
+with smtplib.SMTP("127.0.0.1", int(sys.argv[1]), timeout=20) as smtp:
+    smtp.helo("flood")
+    for i in range(int(sys.argv[2])):
+        smtp.send("MAIL FROM:<same@envelope>\r\nRCPT TO:<al@pc>\r\nDATA\r\n")
+        codes = [smtp.getreply()[0] for _ in range(3)]
+        assert codes[:2] == [250, 250], codes
+        if codes[2] == 354:
+            smtp.send("From: user%d@host%d:1784\r\n\r\nnote %d\r\n.\r\n" % (i, i, i))
+            codes.append(smtp.getreply()[0])
+        assert codes[-1] in (250, 452), codes
+        if codes[-1] == 250:
+            print("kept", i)
+)",
+                                  std::to_string(dm.SMTPServer.Port()), std::to_string(Senders)},
+                                 120s);
+    ASSERT_TRUE(run.Finished && run.ExitCode == 0) << run.Output;
+
+    std::vector<std::string> kept;
+    for (const std::string& line : SplitLines(run.Output)) {
+        ASSERT_EQ(line.rfind("kept ", 0), 0u) << line;
+        const std::string i = line.substr(5);
+        kept.push_back("user" + i + "@host" + i + ":1784");
+    }
+    ASSERT_EQ(kept.size(), Room);
+    EXPECT_EQ(kept.front(), "user0@host0:1784");
+    EXPECT_EQ(dm.ReceiveQueue.QueueCount(), TReceiveQueue::MaxCount);
+
+    // The two peers sent to stay; of the others, the oldest went first.
+    std::vector<std::string> expected = {"peer1@lan", "peer3@lan"};
+    const size_t evicted = Known + Room - TAddressBook::MaxEntries;
+    size_t skipped = 0;
+    for (const std::string& peer : known) {
+        if (peer == "peer1@lan" || peer == "peer3@lan")
+            continue;
+        if (skipped++ >= evicted)
+            expected.push_back(peer);
+    }
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    ASSERT_EQ(expected.size(), TAddressBook::MaxEntries);
+    EXPECT_EQ(dm.AddressBook.Entries(), expected);
+    dm.AddressBook.Flush();
+    EXPECT_EQ(ReadFixture(folder.File("addrbook.txt")), JoinLinesCRLF(expected));
 }
 
 } // namespace

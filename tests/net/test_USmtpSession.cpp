@@ -177,19 +177,51 @@ TEST(SmtpSession, TwoMessagesOnOneConnection) {
     const std::string replies = f.Session.Receive(
         Envelope + "X-Vorn: {200,150,255,\"Arial\",8,0}\r\nSubject: one\r\n\r\nfirst\r\n.\r\n" +
         Joined({"MAIL FROM:<carl@box>", "RCPT TO:<al@mac>", "DATA"}) +
-        "X-Vorn: {1,2,3,\"x\",4,5}\r\n\r\nsecond\r\nline\r\n.\r\nQUIT\r\n");
+        "From: carl@box\r\nX-Vorn: {1,2,3,\"x\",4,5}\r\n\r\nsecond\r\nline\r\n.\r\nQUIT\r\n");
     std::vector<std::string> expected = EnvelopeReplies;
     expected.insert(expected.end(),
                     {"250 确定", "250 carl@box 地址正确", "250 al@mac 地址正确",
                      "354 开始邮件输入;结束 <CRLF>.<CRLF>", "250 确定", "221 关闭登录"});
     EXPECT_EQ(Lines(replies), expected);
     ASSERT_EQ(f.Delivery.Messages.size(), 2u);
-    EXPECT_EQ(f.Delivery.Messages[0].From, "bob@pc:1784");
+    EXPECT_EQ(f.Delivery.Messages[0].From, "") << "no From header, whatever the envelope says";
     EXPECT_EQ(f.Delivery.Messages[0].XVorn, "{200,150,255,\"Arial\",8,0}");
     EXPECT_EQ(f.Delivery.Messages[0].BodyLines, std::vector<std::string>{"first"});
     EXPECT_EQ(f.Delivery.Messages[1].From, "carl@box");
     EXPECT_EQ(f.Delivery.Messages[1].XVorn, "{1,2,3,\"x\",4,5}");
     EXPECT_EQ(f.Delivery.Messages[1].BodyLines, (std::vector<std::string>{"second", "line"}));
+}
+
+// The sender is who the From header names; the envelope, which clients rewrite (Python's smtplib
+// drops the port of "bob@peerhost:1784"), is not read.
+TEST(SmtpSession, TheSenderIsTheFromHeader) {
+    const struct {
+        const char* Name;
+        std::string Data; // between the 354 and the final dot
+        std::string From;
+    } rows[] = {
+        {"differs from the envelope", "From: carl@box:1784\r\n\r\nx\r\n", "carl@box:1784"},
+        {"no From header", "X-Vorn: v\r\nSubject: s\r\n\r\nx\r\n", ""},
+        {"display name", "From: Bob <bob@peerhost:1784>\r\n\r\n", "bob@peerhost:1784"},
+        {"quoted display name", "From: \"Bob, Jr.\" <bob@peerhost>\r\n\r\n", "bob@peerhost"},
+        {"comment after the address", "From: ann@desk (Ann)\r\n\r\n", "ann@desk"},
+        {"name in any case, value trimmed", "fROM:  \t ann@desk \t\r\n\r\n", "ann@desk"},
+        {"folded", "From: Bob\r\n <bob@pc:1784>\r\n\r\n", "bob@pc:1784"},
+        {"first From wins", "From: one@a\r\nFrom: two@b\r\n\r\n", "one@a"},
+        {"other senders' headers are not it",
+         "Reply-To: r@a\r\nX-From: x@a\r\nResent-From: s@a\r\nSender: t@a\r\n\r\n", ""},
+        {"From in the body is text", "Subject: s\r\n\r\nFrom: eve@evil\r\n", ""},
+        {"empty From", "From:\r\n\r\n", ""},
+        {"control octets are handed on", "From: a\x1b[31m@b\r\n\r\n", "a\x1b[31m@b"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Fixture f;
+        f.Session.Receive(Envelope);
+        EXPECT_EQ(f.Session.Receive(row.Data + ".\r\n"), "250 确定\r\n");
+        ASSERT_EQ(f.Delivery.Messages.size(), 1u);
+        EXPECT_EQ(f.Delivery.Messages[0].From, row.From);
+    }
 }
 
 TEST(SmtpSession, AMessageEndsTheTransactionButNotTheGreeting) {
