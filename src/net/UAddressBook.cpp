@@ -9,25 +9,7 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-// C0 controls, DEL, and the C1 controls as UTF-8 (C2 80 to C2 9F): an escape sequence in a
-// peer's From text would otherwise reach the send dialog, and a CR or LF would split the file's
-// line.
-bool HasControlCharacters(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto octet = static_cast<unsigned char>(text[i]);
-        if (octet < 0x20 || octet == 0x7F)
-            return true;
-        if (octet == 0xC2 && i + 1 < text.size() &&
-            static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+namespace {} // namespace
 
 TAddressBook::TAddressBook(std::string path)
     : Path_(std::move(path)), SentToPath_(SentToPath(Path_)) {}

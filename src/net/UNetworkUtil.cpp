@@ -78,3 +78,25 @@ std::string InvalidAddressMessage() {
                      "- hostname:port (e.g. anna@mypc:25)\r\n"
                      "- username@hostname:port (e.g. anna@mypc:1784)\r\n");
 }
+
+bool IsControlOctet(char c) {
+    const auto octet = static_cast<unsigned char>(c);
+    return octet < 0x20 || octet == 0x7F;
+}
+
+bool HasControlCharacters(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsControlOctet(text[i]))
+            return true;
+        if (static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+std::string WithoutControlOctets(std::string text) {
+    std::erase_if(text, IsControlOctet);
+    return text;
+}

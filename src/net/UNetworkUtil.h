@@ -24,5 +24,13 @@ std::string NormalizeAddress(std::string_view text);
 // first.
 std::string ExtractBracketed(std::string_view text);
 
+// Control characters in text from a peer: an escape sequence would reach the send dialog and the
+// log, a CR or LF would split a line of a file or of the dialogue. C0 controls and DEL ...
+bool IsControlOctet(char c);
+// ... and, in `text`, also the C1 controls as UTF-8 (C2 80 to C2 9F).
+bool HasControlCharacters(std::string_view text);
+// `text` without its C0 controls and DEL.
+std::string WithoutControlOctets(std::string text);
+
 // Shown when a typed address does not parse: four lines, each ended by CR LF.
 std::string InvalidAddressMessage();

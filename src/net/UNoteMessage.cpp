@@ -19,16 +19,6 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// A font name is handed to the font system and written to the notes index; no real face name
-// holds a control character, so they go rather than turning into something else.
-std::string WithoutControls(std::string text) {
-    std::erase_if(text, [](char c) {
-        const auto octet = static_cast<unsigned char>(c);
-        return octet < 0x20 || octet == 0x7F;
-    });
-    return text;
-}
-
 } // namespace
 
 TNoteMessage BuildNoteMessage(const TNoteMessageInput& input) {
@@ -67,7 +57,8 @@ TReceivedNote ReadNoteMessage(std::vector<std::string> lines, const TNoteConfig&
     auto first = lines.begin();
     if (first != lines.end() && note.Config.FromCompactString(*first)) {
         note.Config.ReadOnly = true;
-        note.Config.FontName = WithoutControls(std::move(note.Config.FontName));
+        // No real face name holds a control character, so they go rather than turning into others.
+        note.Config.FontName = WithoutControlOctets(std::move(note.Config.FontName));
         // -1 is the default the note factory puts in; a size no window can show (a huge one
         // would also cost a huge glyph cache) is treated as if the sender had given none.
         if (note.Config.FontSize < 1 || note.Config.FontSize > MaxNoteFontSize)

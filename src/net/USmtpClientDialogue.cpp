@@ -7,27 +7,6 @@
 
 namespace {
 
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
-bool HasControl(std::string_view text) {
-    for (const char c : text)
-        if (IsControl(c))
-            return true;
-    return false;
-}
-
-// The peer's identity goes into the address book, one entry a line, and into the log.
-std::string WithoutControls(std::string_view text) {
-    std::string clean;
-    for (const char c : text)
-        if (!IsControl(c))
-            clean += c;
-    return clean;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -41,7 +20,8 @@ TSmtpClientDialogue::TSmtpClientDialogue(std::string heloName, std::string envel
     if (HeloName_.empty())
         HeloName_ = "localhost";
     // A line break in a command would let the text after it pass as a command of its own.
-    if (HasControl(HeloName_) || HasControl(EnvelopeFrom_) || HasControl(EnvelopeTo_)) {
+    if (HasControlCharacters(HeloName_) || HasControlCharacters(EnvelopeFrom_) ||
+        HasControlCharacters(EnvelopeTo_)) {
         State_ = TState::Failed;
         Error_ =
             Translate("TSmtpClientDialogue",
@@ -98,7 +78,8 @@ void TSmtpClientDialogue::TakeLine(std::string_view line, bool complete) {
             ReplyCode_ = code;
         ReplyFinal_ = line.size() == 3 || line[3] == ' ';
         if (State_ == TState::Greeting && code == 220 && LastServerIdentity_.empty())
-            LastServerIdentity_ = WithoutControls(ExtractBracketed(line));
+            // The peer's identity goes into the address book, one entry a line, and into the log.
+            LastServerIdentity_ = WithoutControlOctets(ExtractBracketed(line));
     } else {
         addText(line);
     }
