@@ -104,10 +104,12 @@ void TNetworkService::ReceiveSlice() {
     // Messages that are notes now, or hold no note; their files go last.
     std::vector<uint64_t> finished;
     std::vector<std::string> lines;
-    // The time is looked at after each message, so that every slice takes one at least.
-    for (;; more = std::chrono::steady_clock::now() - started >= SliceTime) {
-        if (more)
+    // The time is looked at before each message but the first, so that every slice takes one.
+    for (bool first = true;; first = false) {
+        if (!first && std::chrono::steady_clock::now() - started >= SliceTime) {
+            more = true;
             break;
+        }
         // At the limit a message stays waiting in the spool: the sender was told it is kept.
         if (Session_.AtNoteLimit()) {
             atLimit = true;
