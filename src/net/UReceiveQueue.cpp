@@ -3,7 +3,6 @@
 #include "storage/UFileUtil.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -13,7 +12,6 @@ namespace {
 
 constexpr std::string_view Prefix = "vornmsg";
 constexpr std::string_view Suffix = ".msg";
-constexpr size_t NumberWidth = 12;
 constexpr std::string_view QueueLineEnd = "\r\n";
 
 } // namespace
@@ -23,25 +21,11 @@ std::string SpoolFolder(const std::string& appFolder) {
 }
 
 std::string SpoolFileName(uint64_t number) {
-    std::string digits = std::to_string(number);
-    if (digits.size() < NumberWidth)
-        digits.insert(0, NumberWidth - digits.size(), '0');
-    return std::string(Prefix) + digits + std::string(Suffix);
+    return NumberedFileName(Prefix, number, Suffix);
 }
 
 std::optional<uint64_t> SpoolNumberFromFileName(std::string_view name) {
-    if (!name.starts_with(Prefix) || !name.ends_with(Suffix))
-        return std::nullopt;
-    const std::string_view digits =
-        name.substr(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
-    if (digits.empty() ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    uint64_t number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return number;
+    return FileNameNumber(name, Prefix, Suffix);
 }
 
 std::string EncodeSpoolMessage(const std::vector<std::string>& lines) {

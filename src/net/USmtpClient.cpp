@@ -43,7 +43,7 @@ void TSmtpClient::Send(const TSmtpSendRequest& request) {
         const uint64_t generation = Generation_;
         QTimer::singleShot(0, this, [this, generation, refusal] {
             if (Busy_ && Generation_ == generation)
-                Finish(false, refusal, false);
+                Finish(TSmtpFailure::Permanent, refusal, false);
         });
         return;
     }
@@ -55,7 +55,7 @@ void TSmtpClient::Send(const TSmtpSendRequest& request) {
 
 void TSmtpClient::Cancel() {
     if (Busy_)
-        Finish(false, Translate("TSmtpClient", CancelledText), Connected_);
+        Finish(TSmtpFailure::Cancelled, Translate("TSmtpClient", CancelledText), Connected_);
 }
 
 void TSmtpClient::OnConnected() {
@@ -74,7 +74,7 @@ void TSmtpClient::OnReadyRead() {
     if (!out.empty())
         Transmit(out);
     if (Dialogue_.Finished()) {
-        Finish(Dialogue_.Succeeded(), Dialogue_.Error(), false);
+        Finish(Dialogue_.Failure(), Dialogue_.Error(), false);
         return;
     }
     // A new command was sent: its answer has a time limit of its own.
@@ -94,24 +94,26 @@ void TSmtpClient::OnSocketError() {
     std::string error = Socket_->error() == QAbstractSocket::UnknownSocketError
                             ? Translate("TSmtpClient", "The peer closed the connection")
                             : Socket_->errorString().toStdString();
+    // Without a connection the peer is away; a peer that hung up may take it later.
+    const TSmtpFailure failure = Connected_ ? TSmtpFailure::Temporary : TSmtpFailure::Unreachable;
     if (InSend_) {
         const uint64_t generation = Generation_;
-        QTimer::singleShot(0, this, [this, generation, error] {
+        QTimer::singleShot(0, this, [this, generation, failure, error] {
             if (Busy_ && Generation_ == generation)
-                Finish(false, error, false);
+                Finish(failure, error, false);
         });
         return;
     }
-    Finish(false, error, false);
+    Finish(failure, error, false);
 }
 
 void TSmtpClient::OnTimeout() {
     if (!Busy_)
         return;
     if (Connected_)
-        Finish(false, Translate("TSmtpClient", ReplyTimeoutText), true);
+        Finish(TSmtpFailure::Temporary, Translate("TSmtpClient", ReplyTimeoutText), true);
     else
-        Finish(false,
+        Finish(TSmtpFailure::Unreachable,
                FormatText(Translate("TSmtpClient", "Timed out connecting to %1:%2"),
                           {Host_, std::to_string(Port_)}),
                false);
@@ -121,7 +123,8 @@ void TSmtpClient::Transmit(const std::string& bytes) {
     Socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-void TSmtpClient::Finish(bool ok, const std::string& error, bool sendQuit) {
+void TSmtpClient::Finish(TSmtpFailure failure, const std::string& error, bool sendQuit) {
+    const bool ok = failure == TSmtpFailure::None;
     Busy_ = false;
     Timer_.stop();
     if (Socket_->state() == QAbstractSocket::ConnectedState) {
@@ -133,6 +136,7 @@ void TSmtpClient::Finish(bool ok, const std::string& error, bool sendQuit) {
     // Whatever the peer would not take is dropped rather than kept waiting for it.
     if (Socket_->state() != QAbstractSocket::UnconnectedState)
         Socket_->abort();
-    const TSmtpSendResult result{ok, ok ? std::string() : error, Dialogue_.LastServerIdentity()};
+    const TSmtpSendResult result{ok, ok ? std::string() : error, Dialogue_.LastServerIdentity(),
+                                 failure};
     Q_EMIT Finished(result);
 }

@@ -13,21 +13,6 @@
 
 class QTcpSocket;
 
-struct TSmtpSendRequest {
-    std::string Host;
-    int32_t Port = 25;
-    std::string HeloName; // the computer's host name
-    std::string EnvelopeFrom;
-    std::string EnvelopeTo;
-    std::vector<std::string> Lines; // header lines, empty line, body lines
-};
-
-struct TSmtpSendResult {
-    bool Ok = false;
-    std::string Error; // empty when Ok
-    std::string LastServerIdentity;
-};
-
 // Delivers one message asynchronously on the calling thread's event loop.
 class TSmtpClient : public QObject {
     Q_OBJECT
@@ -63,7 +48,7 @@ private:
     void OnTimeout();
     void Transmit(const std::string& bytes);
     // Sends QUIT unless the dialogue did, closes and reports.
-    void Finish(bool ok, const std::string& error, bool sendQuit);
+    void Finish(TSmtpFailure failure, const std::string& error, bool sendQuit);
 
     QTcpSocket* Socket_;
     QTimer Timer_;

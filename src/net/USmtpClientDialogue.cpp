@@ -67,6 +67,7 @@ void TSmtpClientDialogue::TakeLine(std::string_view line, bool complete) {
                                 (line.size() == 3 || line[3] == ' ' || line[3] == '-');
         addText(line);
         if (!wellFormed) {
+            LastReplyCode_ = -1;
             // The error box must say something even when the peer said nothing.
             Fail(ReplyText_.empty()
                      ? Translate("TSmtpClientDialogue", "The peer's answer is not an SMTP reply")
@@ -94,6 +95,7 @@ void TSmtpClientDialogue::TakeLine(std::string_view line, bool complete) {
 }
 
 void TSmtpClientDialogue::TakeReply(int code) {
+    LastReplyCode_ = code;
     auto expect = [&](bool accepted, TState next, std::string_view command) {
         if (!accepted) {
             Fail(ReplyText_);
@@ -153,6 +155,13 @@ std::string TSmtpClientDialogue::Command(std::string_view text) const {
     std::string command(text);
     command += "\r\n";
     return command;
+}
+
+TSmtpFailure TSmtpClientDialogue::Failure() const {
+    if (State_ != TState::Failed)
+        return TSmtpFailure::None;
+    return LastReplyCode_ >= 400 && LastReplyCode_ <= 499 ? TSmtpFailure::Temporary
+                                                          : TSmtpFailure::Permanent;
 }
 
 void TSmtpClientDialogue::Fail(std::string error) {

@@ -6,6 +6,31 @@
 #include <string_view>
 #include <vector>
 
+struct TSmtpSendRequest {
+    std::string Host;
+    int32_t Port = 25;
+    std::string HeloName; // the computer's host name
+    std::string EnvelopeFrom;
+    std::string EnvelopeTo;
+    std::vector<std::string> Lines; // header lines, empty line, body lines
+};
+
+// Why a delivery failed, which says whether trying again later may help.
+enum class TSmtpFailure {
+    None,
+    Unreachable, // no connection: refused, no route, an unknown name, timed out
+    Temporary,   // connected, but the peer answered 4xx, stopped answering or hung up
+    Permanent,   // refused for good: 5xx, no SMTP server, a message that cannot be sent
+    Cancelled,
+};
+
+struct TSmtpSendResult {
+    bool Ok = false;
+    std::string Error; // empty when Ok
+    std::string LastServerIdentity;
+    TSmtpFailure Failure = TSmtpFailure::None;
+};
+
 // The client side of one SMTP delivery as a state machine: reply bytes in, command bytes out.
 // It waits for the 220 greeting, greets with EHLO (HELO when EHLO is refused with 5xx), resets,
 // names the envelope, sends the message dot-stuffed and ends with QUIT without waiting for its
@@ -31,6 +56,8 @@ public:
     bool Succeeded() const { return State_ == TState::Succeeded; }
     // Why it failed: the peer's reply lines joined by "\n", or a text of our own.
     const std::string& Error() const { return Error_; }
+    // After a failure: Temporary when the peer's refusal was a 4xx reply, else Permanent.
+    TSmtpFailure Failure() const;
     // The bracketed text of the 220 greeting, without control characters; empty without one.
     const std::string& LastServerIdentity() const { return LastServerIdentity_; }
     // The dialogue ended with QUIT on the wire: after the message, or after a refusal.
@@ -60,6 +87,7 @@ private:
     std::string Pending_;     // received bytes of an unfinished line
     bool InLongLine_ = false; // Pending_ continues a line whose first piece was taken
     int ReplyCode_ = -1;      // of the reply being read; -1 before its first line
+    int LastReplyCode_ = -1;  // of the last whole reply; -1 after an answer that was none
     bool ReplyFinal_ = false; // the current line is the reply's last
     std::string ReplyText_;   // its lines, for the error message
     std::string Out_;         // what to send after this Receive

@@ -5,6 +5,7 @@
 #include "panel/UNetworkTab.h"
 #include "panel/UNotesTab.h"
 #include "panel/UOptionsTab.h"
+#include "panel/UOutboxView.h"
 #include "panel/UPanelControls.h"
 #include "panel/UTray.h"
 #include "panel/UfrmAbout.h"
@@ -55,7 +56,8 @@ TfrmMain::TfrmMain(TNotesSession& session, TNetworkService& network)
     memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* logLayout = new QVBoxLayout(tabLog);
     logLayout->setContentsMargins(2, 2, 2, 2);
-    logLayout->addWidget(memLog);
+    logLayout->addWidget(new TOutboxView(session, network.Outbox(), tabLog));
+    logLayout->addWidget(memLog, 1);
     pcMain_->addTab(tabLog, tr("日志"));
     pcMain_->setCurrentIndex(0);
     const auto log = [memLog](const std::string& line) {

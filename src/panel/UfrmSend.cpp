@@ -118,8 +118,8 @@ TSmtpSendResult SendWithProgress(TSmtpClient& client, const TSmtpSendRequest& re
         client.Cancel();
     QObject::disconnect(finished);
     delete progress.data();
-    return result.value_or(
-        TSmtpSendResult{false, Translate("TSmtpClient", TSmtpClient::CancelledText), {}});
+    return result.value_or(TSmtpSendResult{
+        false, Translate("TSmtpClient", TSmtpClient::CancelledText), {}, TSmtpFailure::Cancelled});
 }
 
 TSmtpSendResult SendWithProgress(const TSmtpSendRequest& request, QWidget* parent) {

@@ -13,8 +13,13 @@
 #include <QTimer>
 
 TNetworkService::TNetworkService(TNotesSession& session)
-    : Session_(session), Dm_(session.AppFolder()), timQueue_(new QTimer(this)),
-      timDrain_(new QTimer(this)) {
+    : Session_(session), Dm_(session.AppFolder()),
+      Outbox_(session,
+              [this](const TOutboxEntry& entry, const TSmtpSendResult& result) {
+                  Session_.Run([&] { Delivered(entry.NoteId, entry.Peer, result); });
+              }),
+      timQueue_(new QTimer(this)), timDrain_(new QTimer(this)) {
+    connect(&Outbox_, &TOutboxService::LogLine, this, &TNetworkService::LogLine);
     timQueue_->setObjectName(QStringLiteral("timQueue"));
     timQueue_->setInterval(2000);
     connect(timQueue_, &QTimer::timeout, this,
@@ -38,6 +43,7 @@ void TNetworkService::Start() {
     if (Dm_.ReceiveQueue.QueueCount() > 0)
         Session_.Run([this] { timQueueTimer(); });
     timQueue_->start();
+    Session_.Run([this] { Outbox_.Start(); });
     if (Session_.Settings().Networking)
         Session_.Run([this] { Listen(); });
 }
@@ -216,18 +222,39 @@ void TNetworkService::SendNote(TfrmNote& note) {
     request.Lines = message.Lines;
     const TSmtpSendResult result = SendView_->Deliver(request, note);
     Dm_.LastServerIdentity = result.LastServerIdentity;
-    if (!result.Ok) {
+    if (result.Ok) {
+        Delivered(note.NoteId(), address.Normalized, result);
+        return;
+    }
+    // A peer that is switched off, or too busy now, may take the note later.
+    if (result.Failure != TSmtpFailure::Unreachable && result.Failure != TSmtpFailure::Temporary) {
         prompt.ShowError(result.Error);
         return;
     }
+    const std::string question =
+        FormatText(tr("%1\n\nThe note did not reach %2. Keep trying to send it in the "
+                      "background? Vorn tries again now and then for 7 days, also after a "
+                      "restart.")
+                       .toStdString(),
+                   {result.Error, address.Normalized});
+    if (!prompt.Confirm(question))
+        return;
+    TOutboxEntry entry;
+    entry.NoteId = note.NoteId();
+    entry.Peer = address.Normalized;
+    entry.Request = std::move(request);
+    Outbox_.Add(std::move(entry));
+}
+
+void TNetworkService::Delivered(int32_t noteId, const std::string& address,
+                                const TSmtpSendResult& result) {
     // The peer as it names itself; a peer that does not is remembered as it was typed.
-    const std::string peer = result.LastServerIdentity.empty()
-                                 ? address.Normalized
-                                 : NormalizeAddress(result.LastServerIdentity);
+    const std::string peer =
+        result.LastServerIdentity.empty() ? address : NormalizeAddress(result.LastServerIdentity);
     Dm_.AddressBook.AddToAddressBook(peer, false, TAddressBook::TUse::SentTo);
     Dm_.AddressBook.Flush(); // a book that cannot be written is reported here
     Session_.Live().Set(&TAppSettings::LastSend, peer);
     Q_EMIT LogLine(FormatText(tr("Successfully sent VornNote [%1] to %2").toStdString(),
-                              {std::to_string(note.NoteId()), peer}));
+                              {std::to_string(noteId), peer}));
     Q_EMIT LogLine("LCS=" + result.LastServerIdentity);
 }

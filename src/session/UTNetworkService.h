@@ -2,6 +2,7 @@
 
 #include "net/USmtpClient.h"
 #include "net/Udm.h"
+#include "session/UTOutboxService.h"
 
 #include <QObject>
 
@@ -38,11 +39,12 @@ public:
     ~TNetworkService() override;
 
     Tdm& dm() { return Dm_; }
+    TOutboxService& Outbox() { return Outbox_; }
     void SetSendView(ISendView& view) { SendView_ = &view; }
 
     // The start-up step: the messages a former run left in the spool become notes; the address
-    // book, the receive timer, and listening again when it was on when the settings were last
-    // stored.
+    // book, the receive timer, the outbox's waiting notes, and listening again when it was on
+    // when the settings were last stored.
     void Start();
 
     // user@computer:port while listening, empty otherwise.
@@ -66,7 +68,8 @@ public:
     // The sound file for received notes, played at once.
     void PlaySound();
     // The address from the send view, the note as a mail message to the peer's SMTP server,
-    // the peer into the address book and the log.
+    // the peer into the address book and the log. When the peer cannot be reached, or cannot
+    // take it now, the user may leave the note to the outbox.
     void SendNote(TfrmNote& note);
 
 Q_SIGNALS:
@@ -75,9 +78,13 @@ Q_SIGNALS:
 
 private:
     void ReceiveSlice();
+    // A peer took note `noteId`, sent to `address` (normalised): the peer as it names itself
+    // into the address book, the settings and the log.
+    void Delivered(int32_t noteId, const std::string& address, const TSmtpSendResult& result);
 
     TNotesSession& Session_;
     Tdm Dm_;
+    TOutboxService Outbox_;
     QTimer* timQueue_;
     QTimer* timDrain_; // the next slice, at the next turn of the event loop
     bool InSlice_ = false;

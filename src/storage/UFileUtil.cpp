@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -348,4 +349,28 @@ std::string JoinLinesCRLF(const std::vector<std::string>& lines) {
 
 bool RenameFile(const std::string& from, const std::string& to) {
     return QFile::rename(ToPath(from), ToPath(to));
+}
+
+std::string NumberedFileName(std::string_view prefix, uint64_t number, std::string_view suffix) {
+    constexpr size_t width = 12;
+    std::string digits = std::to_string(number);
+    if (digits.size() < width)
+        digits.insert(0, width - digits.size(), '0');
+    return std::string(prefix) + digits + std::string(suffix);
+}
+
+std::optional<uint64_t> FileNameNumber(std::string_view name, std::string_view prefix,
+                                       std::string_view suffix) {
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    uint64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return number;
 }

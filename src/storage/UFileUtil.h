@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,13 @@ std::string ToCRLF(std::string_view text);
 
 // The lines, each followed by CR LF.
 std::string JoinLinesCRLF(const std::vector<std::string>& lines);
+
+// "<prefix>000000000042<suffix>": the number padded to 12 digits so that a listing sorted by
+// name is also in order of number.
+std::string NumberedFileName(std::string_view prefix, uint64_t number, std::string_view suffix);
+// The number a NumberedFileName stands for; nothing for any other name (temporaries included).
+std::optional<uint64_t> FileNameNumber(std::string_view name, std::string_view prefix,
+                                       std::string_view suffix);
 
 // Renames a file; false when it could not be renamed (an existing target is not replaced).
 bool RenameFile(const std::string& from, const std::string& to);

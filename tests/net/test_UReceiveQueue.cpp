@@ -41,15 +41,6 @@ size_t HeapGrowthSince(size_t before) {
 constexpr auto Deadline = std::chrono::seconds(60);
 
 // The names in a folder, sorted.
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(SpoolNames, NumbersAndNames) {
     const struct {
         uint64_t Number;

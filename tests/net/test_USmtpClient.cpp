@@ -146,24 +146,32 @@ TEST(TSmtpClientDialogue, UnexpectedReplyFailsWithThePeersText) {
         size_t Step; // index into kVornPeer of the reply that is replaced
         std::string Reply;
         std::string Error;
+        TSmtpFailure Failure; // 4xx may pass, anything else will not
     } cases[] = {
-        {"no service", 0, "554 no service here\r\n", "554 no service here"},
-        {"greeting 4xx", 0, "421 busy\r\n", "421 busy"},
-        {"EHLO 4xx is no refusal", 1, "421 closing\r\n", "421 closing"},
+        {"no service", 0, "554 no service here\r\n", "554 no service here",
+         TSmtpFailure::Permanent},
+        {"greeting 4xx", 0, "421 busy\r\n", "421 busy", TSmtpFailure::Temporary},
+        {"EHLO 4xx is no refusal", 1, "421 closing\r\n", "421 closing", TSmtpFailure::Temporary},
         {"HELO refused", 2, "501 Syntax Error in parameters or arguments\r\n",
-         "501 Syntax Error in parameters or arguments"},
-        {"MAIL refused", 4, "550 5.7.1 not you\r\n", "550 5.7.1 not you"},
-        {"RCPT 252", 5, "252 cannot verify\r\n", "252 cannot verify"},
+         "501 Syntax Error in parameters or arguments", TSmtpFailure::Permanent},
+        {"MAIL refused", 4, "550 5.7.1 not you\r\n", "550 5.7.1 not you", TSmtpFailure::Permanent},
+        {"RCPT 252", 5, "252 cannot verify\r\n", "252 cannot verify", TSmtpFailure::Permanent},
         {"RCPT refused", 5, "550-no such user\r\n550 try another\r\n",
-         "550-no such user\n550 try another"},
-        {"DATA answered 250", 6, "250 ok\r\n", "250 ok"},
-        {"DATA refused", 6, "503 \r\n", "503 "},
-        {"message refused", 7, "554 5.6.0 rejected\r\n", "554 5.6.0 rejected"},
-        {"not SMTP", 0, "HTTP/1.1 400 Bad Request\r\n", "HTTP/1.1 400 Bad Request"},
-        {"no code", 3, "ok\r\n", "ok"},
-        {"empty line", 3, "\r\n", "The peer's answer is not an SMTP reply"},
-        {"bad separator", 3, "250+ok\r\n", "250+ok"},
-        {"continuation then garbage", 3, "250-one\r\nnonsense\r\n", "250-one\nnonsense"},
+         "550-no such user\n550 try another", TSmtpFailure::Permanent},
+        {"message deferred", 7, "452 4.3.1 too many notes waiting\r\n",
+         "452 4.3.1 too many notes waiting", TSmtpFailure::Temporary},
+        {"DATA answered 250", 6, "250 ok\r\n", "250 ok", TSmtpFailure::Permanent},
+        {"DATA refused", 6, "503 \r\n", "503 ", TSmtpFailure::Permanent},
+        {"message refused", 7, "554 5.6.0 rejected\r\n", "554 5.6.0 rejected",
+         TSmtpFailure::Permanent},
+        {"not SMTP", 0, "HTTP/1.1 400 Bad Request\r\n", "HTTP/1.1 400 Bad Request",
+         TSmtpFailure::Permanent},
+        {"no code", 3, "ok\r\n", "ok", TSmtpFailure::Permanent},
+        {"empty line", 3, "\r\n", "The peer's answer is not an SMTP reply",
+         TSmtpFailure::Permanent},
+        {"bad separator", 3, "250+ok\r\n", "250+ok", TSmtpFailure::Permanent},
+        {"continuation then garbage", 3, "250-one\r\nnonsense\r\n", "250-one\nnonsense",
+         TSmtpFailure::Permanent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -174,6 +182,7 @@ TEST(TSmtpClientDialogue, UnexpectedReplyFailsWithThePeersText) {
         EXPECT_FALSE(dialogue.Succeeded());
         EXPECT_TRUE(dialogue.QuitSent());
         EXPECT_EQ(dialogue.Error(), c.Error);
+        EXPECT_EQ(dialogue.Failure(), c.Failure);
         EXPECT_EQ(dialogue.Receive("250 ok\r\n"), "");
     }
 }
@@ -522,12 +531,17 @@ TEST(TSmtpClient, FailuresCarryThePeersTextAndEndWithQuit) {
         const char* Name;
         std::map<std::string, std::string> Replies;
         std::string Error;
+        TSmtpFailure Failure;
     } cases[] = {
-        {"recipient refused", {{"RCPT", "550 no such user\r\n"}}, "550 no such user"},
-        {"HELO refused too", {{"HELO", "502 nothing\r\n"}}, "502 nothing"},
-        {"message refused",
+        {"recipient refused",
+         {{"RCPT", "550 no such user\r\n"}},
+         "550 no such user",
+         TSmtpFailure::Permanent},
+        {"HELO refused too", {{"HELO", "502 nothing\r\n"}}, "502 nothing", TSmtpFailure::Permanent},
+        {"message deferred",
          {{".", "452-too many notes\r\n452 waiting\r\n"}},
-         "452-too many notes\n452 waiting"},
+         "452-too many notes\n452 waiting",
+         TSmtpFailure::Temporary},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -539,6 +553,7 @@ TEST(TSmtpClient, FailuresCarryThePeersTextAndEndWithQuit) {
         ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
         EXPECT_FALSE(results.List[0].Ok);
         EXPECT_EQ(results.List[0].Error, c.Error);
+        EXPECT_EQ(results.List[0].Failure, c.Failure);
         EXPECT_EQ(results.List[0].LastServerIdentity, "anna@peerpc:1784");
         EXPECT_TRUE(RunUntil([&] { return peer.SawLine("QUIT"); }));
     }
@@ -556,6 +571,7 @@ TEST(TSmtpClient, PeerClosingTheConnectionIsAnError) {
         ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
         EXPECT_FALSE(results.List[0].Ok);
         EXPECT_EQ(results.List[0].Error, "The remote host closed the connection");
+        EXPECT_EQ(results.List[0].Failure, TSmtpFailure::Temporary);
     }
 }
 
@@ -596,6 +612,7 @@ TEST(TSmtpClient, PeerThatStopsAnsweringTimesOut) {
         ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
         EXPECT_FALSE(results.List[0].Ok);
         EXPECT_EQ(results.List[0].Error, TSmtpClient::ReplyTimeoutText);
+        EXPECT_EQ(results.List[0].Failure, TSmtpFailure::Temporary);
         // The peer is told goodbye and the connection closed.
         EXPECT_TRUE(RunUntil([&] { return peer.SawLine("QUIT") && peer.Closed; }));
     }
@@ -612,11 +629,12 @@ TEST(TSmtpClient, ClosedPortAndInvalidPortFail) {
     const struct {
         int32_t Port;
         std::string Error;
+        TSmtpFailure Failure;
     } cases[] = {
-        {closedPort, "Connection refused"},
-        {-1, "Invalid port number: -1"},
-        {0, "Invalid port number: 0"},
-        {65536, "Invalid port number: 65536"},
+        {closedPort, "Connection refused", TSmtpFailure::Unreachable},
+        {-1, "Invalid port number: -1", TSmtpFailure::Permanent},
+        {0, "Invalid port number: 0", TSmtpFailure::Permanent},
+        {65536, "Invalid port number: 65536", TSmtpFailure::Permanent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Port);
@@ -628,6 +646,7 @@ TEST(TSmtpClient, ClosedPortAndInvalidPortFail) {
         ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
         EXPECT_FALSE(results.List[0].Ok);
         EXPECT_EQ(results.List[0].Error, c.Error);
+        EXPECT_EQ(results.List[0].Failure, c.Failure);
         EXPECT_EQ(results.List[0].LastServerIdentity, "");
         RunFor(30);
         EXPECT_EQ(results.List.size(), 1u);
@@ -661,6 +680,7 @@ TEST(TSmtpClient, ConnectionThatNeverCompletesTimesOut) {
     ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
     EXPECT_FALSE(results.List[0].Ok);
     EXPECT_EQ(results.List[0].Error, "Timed out connecting to 127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(results.List[0].Failure, TSmtpFailure::Unreachable);
     fillers.clear();
     ::close(listener);
 }
@@ -681,6 +701,7 @@ TEST(TSmtpClient, CancelEndsTheDeliveryAtOnce) {
     ASSERT_EQ(results.List.size(), 1u);
     EXPECT_FALSE(results.List[0].Ok);
     EXPECT_EQ(results.List[0].Error, TSmtpClient::CancelledText);
+    EXPECT_EQ(results.List[0].Failure, TSmtpFailure::Cancelled);
     EXPECT_FALSE(client.Busy());
 
     // While waiting for the greeting: the peer gets QUIT.
@@ -700,6 +721,7 @@ TEST(TSmtpClient, CancelEndsTheDeliveryAtOnce) {
     EXPECT_EQ(results.List[2].Error, TSmtpClient::CancelledText);
     ASSERT_TRUE(RunUntil([&] { return results.List.size() == 4; }));
     EXPECT_TRUE(results.List[3].Ok);
+    EXPECT_EQ(results.List[3].Failure, TSmtpFailure::None);
     RunFor(50);
     EXPECT_EQ(results.List.size(), 4u);
 }

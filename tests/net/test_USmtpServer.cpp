@@ -612,14 +612,7 @@ protected:
         return client.Command(".");
     }
 
-    std::vector<std::string> SpoolFiles() const {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(SpoolFolder(folder.Path()), error))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
+    std::vector<std::string> SpoolFiles() const { return FilesIn(SpoolFolder(folder.Path())); }
 
     TempFolder folder;
     Tdm dm{folder.Path()};

@@ -23,14 +23,7 @@ struct ReceiveRun : SessionRun {
         ASSERT_TRUE(Network.dm().ReceiveQueue.EnqueueMessage(lines));
     }
     std::string Spool() const { return SpoolFolder(Folder.Path()); }
-    std::vector<std::string> SpoolFiles() const {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(Spool(), error))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> SpoolFiles() const { return FilesIn(Spool()); }
     // The note whose text is `text`, if one is open.
     TfrmNote* NoteWithText(const std::string& text) const {
         for (TfrmNote* note : Session.Notes())

@@ -100,6 +100,8 @@ private:
 // Writes bytes to a file, replacing it (fixtures only: no error handling beyond a failed test).
 void WriteFixture(const std::string& path, const std::string& bytes);
 std::string ReadFixture(const std::string& path);
+// The names in a folder, sorted; none when there is no such folder.
+std::vector<std::string> FilesIn(const std::string& folder);
 
 // The number of a process that has ended, as in the names of the temporaries a killed write
 // leaves.

@@ -1,0 +1,176 @@
+#include "net/UOutbox.h"
+
+#include "net/UNetworkUtil.h"
+#include "net/UReceiveQueue.h"
+#include "storage/UConvert.h"
+#include "storage/UFileUtil.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view Prefix = "vornout";
+constexpr std::string_view Suffix = ".msg";
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view Separator = ": ";
+
+struct TField {
+    std::string_view Key;
+    std::string TOutboxEntry::*Text = nullptr;
+    std::string TSmtpSendRequest::*RequestText = nullptr;
+};
+
+// The text fields; the numbers are written apart.
+constexpr TField TextFields[] = {
+    {"Peer", &TOutboxEntry::Peer, nullptr},
+    {"Host", nullptr, &TSmtpSendRequest::Host},
+    {"Helo", nullptr, &TSmtpSendRequest::HeloName},
+    {"From", nullptr, &TSmtpSendRequest::EnvelopeFrom},
+    {"To", nullptr, &TSmtpSendRequest::EnvelopeTo},
+};
+
+template <typename Entry>
+auto& FieldOf(Entry& entry, const TField& field) {
+    return field.Text != nullptr ? entry.*field.Text : entry.Request.*field.RequestText;
+}
+
+} // namespace
+
+std::string OutboxFolder(const std::string& appFolder) {
+    return appFolder + "vornoutbox/";
+}
+
+std::string OutboxFileName(uint64_t number) {
+    return NumberedFileName(Prefix, number, Suffix);
+}
+
+std::string EncodeOutboxEntry(const TOutboxEntry& entry) {
+    std::string bytes;
+    const auto add = [&bytes](std::string_view key, const std::string& value) {
+        bytes.append(key).append(Separator).append(WithoutControlOctets(value)).append(LineEnd);
+    };
+    add("Note", std::to_string(entry.NoteId));
+    add("Created", std::to_string(entry.Created));
+    add("Port", std::to_string(entry.Request.Port));
+    for (const TField& field : TextFields)
+        add(field.Key, FieldOf(entry, field));
+    bytes.append(LineEnd);
+    bytes.append(EncodeSpoolMessage(entry.Request.Lines));
+    return bytes;
+}
+
+std::optional<TOutboxEntry> DecodeOutboxEntry(std::string_view bytes) {
+    TOutboxEntry entry;
+    bool note = false, created = false, port = false;
+    size_t texts = 0;
+    for (;;) {
+        const size_t end = bytes.find(LineEnd);
+        if (end == std::string_view::npos)
+            return std::nullopt; // cut short before the mail
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end + LineEnd.size());
+        if (line.empty())
+            break;
+        const size_t colon = line.find(Separator);
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view key = line.substr(0, colon);
+        const std::string_view value = line.substr(colon + Separator.size());
+        int64_t number = 0;
+        if (key == "Note")
+            note = TryStrToInt(value, entry.NoteId);
+        else if (key == "Created")
+            created = TryStrToInt64(value, entry.Created);
+        else if (key == "Port") {
+            port = TryStrToInt64(value, number) && number >= 1 && number <= 65535;
+            entry.Request.Port = static_cast<int32_t>(number);
+        }
+        for (const TField& field : TextFields) {
+            if (key == field.Key) {
+                FieldOf(entry, field) = std::string(value);
+                ++texts;
+            }
+        }
+    }
+    if (!note || !created || !port || texts != std::size(TextFields) || entry.Request.Host.empty())
+        return std::nullopt;
+    entry.Request.Lines = DecodeSpoolMessage(bytes);
+    return entry;
+}
+
+std::chrono::seconds OutboxPause(int failures) {
+    constexpr std::chrono::seconds first(30);
+    constexpr std::chrono::seconds longest = std::chrono::minutes(30);
+    std::chrono::seconds pause = first;
+    for (int i = 1; i < failures && pause < longest; ++i)
+        pause *= 2;
+    return std::min(pause, longest);
+}
+
+TOutbox::TOutbox(std::string folder) : Folder_(std::move(folder)) {}
+
+std::vector<TOutboxEntry> TOutbox::Load(std::vector<std::string>& damaged) {
+    RemoveStaleTemporaries(Folder_, [](const std::string& name) {
+        return FileNameNumber(name, Prefix, Suffix).has_value();
+    });
+    std::vector<uint64_t> numbers;
+    std::error_code error;
+    for (std::filesystem::directory_iterator file(Folder_, error), end; !error && file != end;
+         file.increment(error)) {
+        const std::optional<uint64_t> number =
+            FileNameNumber(file->path().filename().native(), Prefix, Suffix);
+        if (!number)
+            continue;
+        // A name in use, even by something that is no entry, is not written over.
+        Next_ = std::max(Next_, *number + 1);
+        if (file->is_regular_file(error))
+            numbers.push_back(*number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<TOutboxEntry> entries;
+    for (const uint64_t number : numbers) {
+        std::optional<TOutboxEntry> entry = Read(number);
+        if (!entry) {
+            const std::string path = Folder_ + OutboxFileName(number);
+            RenameFile(path, path + ".bad");
+            damaged.push_back(path);
+            continue;
+        }
+        entry->Request.Lines.clear();
+        entry->Request.Lines.shrink_to_fit();
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+uint64_t TOutbox::Add(TOutboxEntry entry) {
+    entry.Number = Next_++;
+    std::error_code ignored; // a folder that cannot be made fails the write below
+    std::filesystem::create_directory(Folder_, ignored);
+    WriteFileAtomic(Folder_ + OutboxFileName(entry.Number), EncodeOutboxEntry(entry), true);
+    SyncFolder(Folder_); // the file's name is on the disk too
+    return entry.Number;
+}
+
+std::optional<TOutboxEntry> TOutbox::Read(uint64_t number) const {
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadFileIfExists(Folder_ + OutboxFileName(number));
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    if (!bytes)
+        return std::nullopt;
+    std::optional<TOutboxEntry> entry = DecodeOutboxEntry(*bytes);
+    if (entry)
+        entry->Number = number;
+    return entry;
+}
+
+void TOutbox::Remove(uint64_t number) {
+    std::error_code ignored;
+    std::filesystem::remove(Folder_ + OutboxFileName(number), ignored);
+}
