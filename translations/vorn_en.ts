@@ -119,6 +119,14 @@ The notes index could not be read. It was kept as &quot;%2&quot; and Vorn starts
         <source>%1 received notes wait until notes are closed.</source>
         <translation>%1 received notes wait until notes are closed.</translation>
     </message>
+    <message>
+        <source>%1
+
+The note did not reach %2. Keep trying to send it in the background? Vorn tries again now and then for 7 days, also after a restart.</source>
+        <translation>%1
+
+The note did not reach %2. Keep trying to send it in the background? Vorn tries again now and then for 7 days, also after a restart.</translation>
+    </message>
 </context>
 <context>
     <name>TNetworkTab</name>
@@ -404,6 +412,88 @@ Vorn is made by a small team for the Linux desktop.</translation>
     <message>
         <source>垂直</source>
         <translation>Height</translation>
+    </message>
+</context>
+<context>
+    <name>TOutboxService</name>
+    <message>
+        <source>The outbox file &quot;%1&quot; is damaged; it was set aside as &quot;%1.bad&quot; and is not sent.</source>
+        <translation>The outbox file &quot;%1&quot; is damaged; it was set aside as &quot;%1.bad&quot; and is not sent.</translation>
+    </message>
+    <message>
+        <source>The note cannot wait in the outbox: %1</source>
+        <translation>The note cannot wait in the outbox: %1</translation>
+    </message>
+    <message>
+        <source>VornNote [%1] waits in the outbox for %2; Vorn tries to send it again for 7 days.</source>
+        <translation>VornNote [%1] waits in the outbox for %2; Vorn tries to send it again for 7 days.</translation>
+    </message>
+    <message>
+        <source>Sending %1 was cancelled.</source>
+        <translation>Sending %1 was cancelled.</translation>
+    </message>
+    <message>
+        <source>%1 could not be delivered within 7 days; Vorn has stopped trying.</source>
+        <translation>%1 could not be delivered within 7 days; Vorn has stopped trying.</translation>
+    </message>
+    <message>
+        <source>The outbox file of %1 is gone or cannot be read; it is not sent.</source>
+        <translation>The outbox file of %1 is gone or cannot be read; it is not sent.</translation>
+    </message>
+    <message>
+        <source>The peer refused %1, so Vorn has stopped trying: %2</source>
+        <translation>The peer refused %1, so Vorn has stopped trying: %2</translation>
+    </message>
+    <message>
+        <source>Attempt %1 to send %2 failed: %3. Next attempt at %4.</source>
+        <translation>Attempt %1 to send %2 failed: %3. Next attempt at %4.</translation>
+    </message>
+    <message>
+        <source>VornNote [%1] to %2</source>
+        <translation>VornNote [%1] to %2</translation>
+    </message>
+</context>
+<context>
+    <name>TOutboxView</name>
+    <message>
+        <source>Waiting to be sent</source>
+        <translation>Waiting to be sent</translation>
+    </message>
+    <message>
+        <source>&amp;Retry now</source>
+        <translation>&amp;Retry now</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel sending</source>
+        <translation>&amp;Cancel sending</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>Waiting since</source>
+        <translation>Waiting since</translation>
+    </message>
+    <message>
+        <source>Attempts</source>
+        <translation>Attempts</translation>
+    </message>
+    <message>
+        <source>Next attempt</source>
+        <translation>Next attempt</translation>
+    </message>
+    <message>
+        <source>Last result</source>
+        <translation>Last result</translation>
+    </message>
+    <message>
+        <source>sending now</source>
+        <translation>sending now</translation>
     </message>
 </context>
 <context>

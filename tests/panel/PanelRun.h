@@ -22,6 +22,11 @@ struct Panel : FakeProgram {
         EnsureApplication();
         VornHome = vornHome;
         WriteFixture(IniPath(), ini);
+        Start();
+    }
+
+    // The program as a start on the folder makes it.
+    void Start() {
         Session_ = std::make_unique<TNotesSession>(Services());
         Network_ = std::make_unique<TNetworkService>(*Session_);
         Main_ = std::make_unique<TfrmMain>(*Session_, *Network_);
@@ -31,6 +36,14 @@ struct Panel : FakeProgram {
             Session_->WelcomeOnFirstStart();
             Network_->Start();
         }
+    }
+    // The program ends as on a kill, without storing anything more, and starts again on the
+    // same folder.
+    void Restart() {
+        Main_.reset();
+        Network_.reset();
+        Session_.reset();
+        Start();
     }
 
     std::string IniPath() const { return Folder.File("vorn.ini"); }

@@ -1,5 +1,6 @@
 #include "PanelRun.h"
 #include "net/UNetworkUtil.h"
+#include "net/UOutbox.h"
 #include "net/Udm.h"
 #include "note/UNoteBody.h"
 #include "panel/UfrmSend.h"
@@ -11,12 +12,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -34,13 +37,13 @@ struct NetRun : Panel {
     Tdm& dm = Network().dm();
 
     bool Listening() const {
-        return !Child<QPushButton>(main, "btnListen")->isEnabled() &&
-               !Child<QLineEdit>(main, "edtIdentity")->isEnabled() &&
-               !Child<QLineEdit>(main, "edtPort")->isEnabled() &&
-               Child<QPushButton>(main, "btnStop")->isEnabled();
+        return !Child<QPushButton>(*Main_, "btnListen")->isEnabled() &&
+               !Child<QLineEdit>(*Main_, "edtIdentity")->isEnabled() &&
+               !Child<QLineEdit>(*Main_, "edtPort")->isEnabled() &&
+               Child<QPushButton>(*Main_, "btnStop")->isEnabled();
     }
     std::string Log() const {
-        return Child<QPlainTextEdit>(main, "memLog")->toPlainText().toStdString();
+        return Child<QPlainTextEdit>(*Main_, "memLog")->toPlainText().toStdString();
     }
     // A message as a peer's server thread would queue it.
     void Queue(const std::vector<std::string>& lines) {
@@ -187,6 +190,13 @@ TEST(Receive, MessagesQueuedBeforeAStopStillBecomeNotes) {
     EXPECT_EQ(run.LastNote()->Text(), "\r\nlate\r\n");
 }
 
+// A port on this computer that nobody listens on, for now.
+uint16_t ClosedPort() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
 // ---- sending ----------------------------------------------------------------------------------
 
 // Two programs on this computer: `sender` sends, `peer` listens.
@@ -301,17 +311,176 @@ TEST_F(SendRun, RefusalsAndFailuresChangeNothing) {
     ASSERT_EQ(sender.Prompt.Messages.size(), 2u);
     EXPECT_EQ(sender.Prompt.Messages[1], InvalidAddressMessage());
 
-    QTcpServer closed; // a port nobody listens on
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    typed = "127.0.0.1:" + std::to_string(closed.serverPort());
-    closed.close();
+    // A port nobody listens on: the user may leave the note to the outbox, and says no.
+    typed = "127.0.0.1:" + std::to_string(ClosedPort());
     sender.Network().SendNote(*note);
-    EXPECT_EQ(sender.Prompt.Errors.size(), 1u);
+    ASSERT_EQ(sender.Prompt.Questions.size(), 1u);
+    EXPECT_NE(sender.Prompt.Questions[0].find("Connection refused"), std::string::npos);
+    EXPECT_TRUE(sender.Prompt.Errors.empty());
+    EXPECT_TRUE(sender.Network().Outbox().Items().empty());
+    EXPECT_TRUE(FilesIn(OutboxFolder(sender.Folder.Path())).empty());
 
     EXPECT_TRUE(sender.Log().empty());
     EXPECT_TRUE(sender.Settings().LastSend.empty());
     EXPECT_TRUE(sender.dm.AddressBook.Entries().empty());
     EXPECT_EQ(peer.dm.ReceiveQueue.QueueCount(), 0u);
+}
+
+// ---- the outbox --------------------------------------------------------------------------------
+
+// The sender's note goes to a port where the peer is not listening yet.
+struct OutboxRun : SendRun {
+    OutboxRun() {
+        peer.Find<QPushButton>("btnStop")->click();
+        typed = "127.0.0.1:" + std::to_string(port);
+    }
+    TOutboxService& Outbox() { return sender.Network().Outbox(); }
+    QTreeWidget* List() { return sender.Find<QTreeWidget>("lvOutbox"); }
+    bool ListShown() { return !sender.Find<QGroupBox>("gbOutbox")->isHidden(); }
+    std::vector<std::string> OutboxFiles() { return FilesIn(OutboxFolder(sender.Folder.Path())); }
+    // The waiting note is tried at once, as the Log tab's button does it, and the attempt ends.
+    void RetryNow() {
+        List()->setCurrentItem(List()->topLevelItem(0));
+        sender.Find<QPushButton>("btnRetryNow")->click();
+        WaitForAttempt();
+    }
+    void WaitForAttempt() {
+        const QDeadlineTimer deadline(20000);
+        while (!Outbox().Items().empty() && Outbox().Items()[0].Sending && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(Outbox().Items().empty() || !Outbox().Items()[0].Sending);
+    }
+    void PeerListens() {
+        peer.Find<QLineEdit>("edtPort")->setText(QString::number(port));
+        peer.Find<QPushButton>("btnListen")->click();
+        ASSERT_TRUE(peer.Listening());
+    }
+    // The note is left to the outbox after its first attempt failed.
+    void LeaveToOutbox() {
+        sender.Prompt.Answers = {true};
+        sender.Network().SendNote(*note);
+        WaitForAttempt();
+        ASSERT_EQ(sender.Prompt.Questions.size(), 1u);
+        ASSERT_EQ(Outbox().Items().size(), 1u);
+    }
+    // The address as the user typed it, normalised.
+    std::string Address() const { return NormalizeAddress(typed); }
+
+    const uint16_t port = peer.dm.SMTPServer.Port();
+};
+
+// The peer is away, the user leaves the note to the outbox, tries again by hand, the program
+// ends and starts again, and once the peer listens the note arrives and leaves the outbox.
+TEST_F(OutboxRun, ANoteReachesAPeerThatComesBackEvenAfterARestart) {
+    LeaveToOutbox();
+    const std::string question = sender.Prompt.Questions[0];
+    EXPECT_NE(question.find("Connection refused"), std::string::npos) << question;
+    EXPECT_NE(question.find(Address()), std::string::npos) << question;
+    EXPECT_TRUE(sender.Prompt.Errors.empty());
+    EXPECT_EQ(OutboxFiles(), std::vector<std::string>{OutboxFileName(1)});
+    const std::string id = std::to_string(note->NoteId());
+    EXPECT_EQ(sender.Log(), "VornNote [" + id + "] waits in the outbox for " + Address() +
+                                "; Vorn tries to send it again for 7 days.");
+    ASSERT_TRUE(ListShown());
+    ASSERT_EQ(List()->topLevelItemCount(), 1);
+    EXPECT_EQ(List()->topLevelItem(0)->text(0).toStdString(), id);
+    EXPECT_EQ(List()->topLevelItem(0)->text(1).toStdString(), Address());
+    EXPECT_EQ(List()->topLevelItem(0)->text(3).toStdString(), "1");
+
+    // Another failed attempt: counted, logged, and the pause grows.
+    const int64_t now = Outbox().Now();
+    RetryNow();
+    ASSERT_EQ(Outbox().Items().size(), 1u);
+    EXPECT_EQ(Outbox().Items()[0].Failures, 2);
+    EXPECT_GE(Outbox().Items()[0].NextAttempt, now + 60);
+    EXPECT_LE(Outbox().Items()[0].NextAttempt, Outbox().Now() + 60);
+    EXPECT_EQ(List()->topLevelItem(0)->text(3).toStdString(), "2");
+    EXPECT_NE(List()->topLevelItem(0)->text(5).toStdString().find("Connection refused"),
+              std::string::npos);
+    EXPECT_NE(sender.Log().find("Attempt 2 to send VornNote [" + id + "] to " + Address() +
+                                " failed: Connection refused. Next attempt at "),
+              std::string::npos)
+        << sender.Log();
+
+    // A restart tries at once; the peer is still away.
+    sender.Restart();
+    ASSERT_TRUE(sender.started);
+    WaitForAttempt();
+    ASSERT_EQ(Outbox().Items().size(), 1u);
+    EXPECT_EQ(Outbox().Items()[0].Failures, 1);
+    EXPECT_TRUE(ListShown());
+
+    PeerListens();
+    RetryNow();
+    EXPECT_TRUE(Outbox().Items().empty());
+    EXPECT_TRUE(OutboxFiles().empty());
+    EXPECT_FALSE(ListShown());
+    const std::string peerAddress = PeerAddress();
+    EXPECT_NE(sender.Log().find("Successfully sent VornNote [" + id + "] to " + peerAddress +
+                                "\nLCS=" + peerAddress),
+              std::string::npos)
+        << sender.Log();
+    EXPECT_EQ(sender.Settings().LastSend, peerAddress);
+    EXPECT_EQ(sender.Network().dm().AddressBook.Entries(), std::vector<std::string>{peerAddress});
+    TfrmNote* received = Received();
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->Text().rfind("Hello\r\n.dot\r\n\r\n[Sent on: ", 0), 0u) << received->Text();
+    EXPECT_TRUE(sender.Prompt.Messages.empty());
+}
+
+// A peer that refuses the note for good ends the attempts with a message; a busy one does not.
+TEST_F(OutboxRun, APermanentRefusalEndsTheAttempts) {
+    LeaveToOutbox();
+    QTcpServer refusing;
+    std::string greeting = "421 busy, try later\r\n";
+    QObject::connect(&refusing, &QTcpServer::newConnection, &refusing, [&] {
+        QTcpSocket* client = refusing.nextPendingConnection();
+        client->write(greeting.c_str());
+        client->disconnectFromHost();
+    });
+    ASSERT_TRUE(refusing.listen(QHostAddress::LocalHost, port));
+
+    RetryNow();
+    ASSERT_EQ(Outbox().Items().size(), 1u);
+    EXPECT_EQ(Outbox().Items()[0].LastResult, "421 busy, try later");
+    EXPECT_TRUE(sender.Prompt.Messages.empty());
+
+    greeting = "554 no notes here\r\n";
+    RetryNow();
+    EXPECT_TRUE(Outbox().Items().empty());
+    EXPECT_TRUE(OutboxFiles().empty());
+    const std::string text = "The peer refused VornNote [" + std::to_string(note->NoteId()) +
+                             "] to " + Address() +
+                             ", so Vorn has stopped trying: 554 no notes here";
+    EXPECT_EQ(sender.Prompt.Messages, std::vector<std::string>{text});
+    EXPECT_NE(sender.Log().find(text), std::string::npos) << sender.Log();
+}
+
+// Cancelled by the user, or older than a week: the note leaves the outbox and says so.
+TEST_F(OutboxRun, CancelledAndWeekOldNotesAreSentNoMore) {
+    LeaveToOutbox();
+    const std::string what = "VornNote [" + std::to_string(note->NoteId()) + "] to " + Address();
+    List()->setCurrentItem(List()->topLevelItem(0));
+    sender.Find<QPushButton>("btnCancelSending")->click();
+    EXPECT_TRUE(Outbox().Items().empty());
+    EXPECT_TRUE(OutboxFiles().empty());
+    EXPECT_FALSE(ListShown());
+    EXPECT_NE(sender.Log().find("Sending " + what + " was cancelled."), std::string::npos);
+
+    sender.Prompt.Questions.clear();
+    LeaveToOutbox();
+    const int64_t created = Outbox().Items()[0].Entry.Created;
+    Outbox().Now = [created] { return created + 7 * 24 * 3600 - 1; };
+    RetryNow(); // still within the week: tried, and refused by the closed port
+    ASSERT_EQ(Outbox().Items().size(), 1u);
+    Outbox().Now = [created] { return created + 7 * 24 * 3600; };
+    RetryNow();
+    EXPECT_TRUE(Outbox().Items().empty());
+    EXPECT_TRUE(OutboxFiles().empty());
+    const std::string text =
+        what + " could not be delivered within 7 days; Vorn has stopped trying.";
+    EXPECT_EQ(sender.Prompt.Messages, std::vector<std::string>{text});
+    EXPECT_NE(sender.Log().find(text), std::string::npos);
 }
 
 } // namespace
