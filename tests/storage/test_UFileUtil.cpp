@@ -16,7 +16,8 @@
 
 namespace {
 
-QStringList FilesIn(const std::string& folder) {
+// The plain files, hidden ones included, without folders.
+QStringList PlainFilesIn(const std::string& folder) {
     return QDir(QString::fromStdString(folder))
         .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -54,7 +55,7 @@ TEST(AtomicWrite, ReplacesWholeKeepsTheModeAndLeavesNothingBehind) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640U);
-    EXPECT_EQ(FilesIn(folder.Path()), QStringList{QStringLiteral("note.txt")});
+    EXPECT_EQ(PlainFilesIn(folder.Path()), QStringList{QStringLiteral("note.txt")});
 }
 
 TEST(AtomicWrite, RefusesReadOnlyFilesFoldersAndMissingFolders) {
@@ -74,7 +75,7 @@ TEST(AtomicWrite, RefusesReadOnlyFilesFoldersAndMissingFolders) {
     } catch (const Exception& error) {
         EXPECT_NE(std::string(error.what()).find("missing/n.txt"), std::string::npos);
     }
-    EXPECT_EQ(FilesIn(folder.Path()), QStringList{QStringLiteral("ro.txt")});
+    EXPECT_EQ(PlainFilesIn(folder.Path()), QStringList{QStringLiteral("ro.txt")});
 }
 
 TEST(AtomicWrite, ManyFilesAtOnceReportEachFailureAlone) {
@@ -94,7 +95,7 @@ TEST(AtomicWrite, ManyFilesAtOnceReportEachFailureAlone) {
             EXPECT_EQ(ReadFixture(writes[i].Path), "text " + std::to_string(i));
         }
     }
-    EXPECT_EQ(FilesIn(folder.Path()).size(), 199) << "no temporary file is left";
+    EXPECT_EQ(PlainFilesIn(folder.Path()).size(), 199) << "no temporary file is left";
 }
 
 // The temporaries of a killed process go; those of running ones (this one, init) and of files
@@ -122,7 +123,7 @@ TEST(AtomicWrite, StaleTemporariesOfGoneProcessesAreRemoved) {
     for (const std::string& name : kept)
         expected << QString::fromStdString(name);
     expected.sort();
-    QStringList left = FilesIn(folder.Path());
+    QStringList left = PlainFilesIn(folder.Path());
     left.sort();
     EXPECT_EQ(left, expected);
     RemoveStaleTemporaries(folder.File("missing"), [](const std::string&) { return true; });
@@ -211,7 +212,7 @@ TEST(AtomicWrite, ALinkIsWrittenThroughToItsTarget) {
             if (!dangling) {
                 EXPECT_EQ(info.st_mode & 07777, 0600U);
             }
-            EXPECT_EQ(FilesIn(folder.File("synced")).size(), 1) << "no temporary is left";
+            EXPECT_EQ(PlainFilesIn(folder.File("synced")).size(), 1) << "no temporary is left";
         }
     }
 }
@@ -239,7 +240,7 @@ TEST(AtomicWrite, StaleTemporariesBesideALinksTargetAreRemoved) {
     for (const char* name : {"real.txt", "other.txt"})
         WriteFixture(synced.File(std::string(name) + ".tmp" + gone + "-0"), "x");
     RemoveStaleTemporaries(ours.Path(), [](const std::string& name) { return name == "a.txt"; });
-    QStringList left = FilesIn(synced.Path());
+    QStringList left = PlainFilesIn(synced.Path());
     left.sort();
     EXPECT_EQ(left,
               (QStringList{QStringLiteral("other.txt.tmp%1-0").arg(QString::fromStdString(gone)),
