@@ -14,8 +14,10 @@
 
 namespace {
 
+// Today's times without the date, which the narrow list has no room for.
 QString TimeText(int64_t secondsSince1970) {
-    return QDateTime::fromSecsSinceEpoch(secondsSince1970).toString(u"yyyy-MM-dd HH:mm:ss");
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(secondsSince1970);
+    return time.toString(time.date() == QDate::currentDate() ? u"HH:mm:ss" : u"yyyy-MM-dd HH:mm");
 }
 
 } // namespace
@@ -31,7 +33,7 @@ TOutboxView::TOutboxView(TNotesSession& session, TOutboxService& outbox, QWidget
     lvOutbox_->setHeaderLabels({tr("Note"), tr("To"), tr("Waiting since"), tr("Attempts"),
                                 tr("Next attempt"), tr("Last result")});
     lvOutbox_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    lvOutbox_->setMaximumHeight(110);
+    lvOutbox_->setMaximumHeight(90);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnRetryNow_);

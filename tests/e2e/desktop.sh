@@ -97,3 +97,57 @@ tray_icon() {
     [ -n "$icon" ] && echo "$icon"
     return 0
 }
+
+# A TCP port on 127.0.0.1 that nothing listens on now.
+free_port() {
+    /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# A notes folder whose settings name <user> and <port>, listen at start and put the control
+# panel at <panel x>, 400, clear of the notes.
+#
+#   prepare_home <folder> <user> <port> <panel x>
+prepare_home() {
+    mkdir -p "$1/vornnotes"
+    printf '[Strings]\r\nsIdentity=%s\r\nsPort=%s\r\n[Booleans]\r\nbNetworking=1\r\n[Integers]\r\niLastX=%s\r\niLastY=400\r\n' \
+        "$2" "$3" "$4" >"$1/vorn.ini"
+}
+
+# Starts the program on a notes folder, its output into <log>; its process number in last_pid.
+#
+#   start_vorn <program> <folder> <log>
+start_vorn() {
+    VORN_HOME="$2" XDG_CONFIG_HOME="$2/config" "$1" >"$3" 2>&1 &
+    pids+=($!)
+    last_pid=$!
+}
+
+# Waits until each port takes connections; fails after 10 s.
+wait_listening() {
+    local port
+    for port in "$@"; do
+        poll 10 /usr/bin/python3 -c \
+            "import socket; socket.create_connection(('127.0.0.1', $port), 1).close()" \
+            2>/dev/null || return 1
+    done
+}
+
+# Finds the visible window of process <pid> that is <width> x <height>, waiting up to
+# <seconds>: its id in `found`, its place in X and Y; fails when there is none by then.
+#
+#   find_window <pid> <width> <height> <seconds>
+find_window() {
+    local candidate end=$((SECONDS + $4)) WIDTH HEIGHT SCREEN WINDOW
+    found=
+    while [ "$SECONDS" -le "$end" ]; do
+        for candidate in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$candidate")"
+            if [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ]; then
+                found=$candidate
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+    return 1
+}

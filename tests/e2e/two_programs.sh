@@ -8,22 +8,13 @@ vorn=$1
 source "$(dirname "$0")/desktop.sh"
 start_desktop 270 330 xwininfo
 
-free_port() {
-    /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
 portA=$(free_port)
 portB=$(free_port)
 while [ "$portB" = "$portA" ]; do portB=$(free_port); done
 host=$(hostname)
 
-# <home> <user> <port> <panel x>: settings that listen at start, the panel clear of the notes.
-prepare() {
-    mkdir -p "$1/vornnotes"
-    printf '[Strings]\r\nsIdentity=%s\r\nsPort=%s\r\n[Booleans]\r\nbNetworking=1\r\n[Integers]\r\niLastX=%s\r\niLastY=400\r\n' \
-        "$2" "$3" "$4" >"$1/vorn.ini"
-}
-prepare "$work/a" alice "$portA" 20
-prepare "$work/b" bob "$portB" 640
+prepare_home "$work/a" alice "$portA" 20
+prepare_home "$work/b" bob "$portB" 640
 # Alice has one note: 200 x 150, colour 9300421, 11-point DejaVu Serif in colour 255.
 printf 'Hello Bob\r\n.a line that begins with a dot' >"$work/a/vornnotes/vornnote0001.txt"
 cat >"$work/a/vornnotes.xml" <<'EOF'
@@ -34,35 +25,16 @@ cat >"$work/a/vornnotes.xml" <<'EOF'
 </vorn>
 EOF
 
-start() { # <home> <log>
-    VORN_HOME="$1" XDG_CONFIG_HOME="$1/config" "$vorn" >"$2" 2>&1 &
-    pids+=($!)
-    last_pid=$!
-}
-start "$work/a" "$work/a.log"
+start_vorn "$vorn" "$work/a" "$work/a.log"
 pidA=$last_pid
-start "$work/b" "$work/b.log"
+start_vorn "$vorn" "$work/b" "$work/b.log"
 pidB=$last_pid
 
-# Both listen once their ports accept connections.
-for port in "$portA" "$portB"; do
-    for _ in $(seq 100); do
-        /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1).close()" \
-            2>/dev/null && break
-        sleep 0.1
-    done
-done
+wait_listening "$portA" "$portB" || { echo "the programs do not listen"; cat "$work/a.log" "$work/b.log"; exit 1; }
 
 # Alice's note: the 200 x 150 window of the first program.
-note=
-for _ in $(seq 100); do
-    for candidate in $(xdotool search --onlyvisible --pid "$pidA" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$candidate")"
-        if [ "$WIDTH" = 200 ] && [ "$HEIGHT" = 150 ]; then note=$candidate; break 2; fi
-    done
-    sleep 0.2
-done
-[ -n "$note" ] || { echo "alice's note did not appear"; cat "$work/a.log"; exit 1; }
+find_window "$pidA" 200 150 20 || { echo "alice's note did not appear"; cat "$work/a.log"; exit 1; }
+note=$found
 echo "alice's note at $X,$Y; alice listens on $portA, bob on $portB"
 
 # The menu box, then the send entry by its accelerator, then the address and Enter.
@@ -103,15 +75,7 @@ grep -a "\[Sender: alice@$host:$portA\]" "$received" >/dev/null ||
     { echo "the note took longer than the receive timer's period"; fail=1; }
 
 # Bob's window: 200 x 150, read-only (its grip and body paint as such), shown on the screen.
-window=
-for _ in $(seq 30); do
-    for candidate in $(xdotool search --onlyvisible --pid "$pidB" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$candidate")"
-        if [ "$WIDTH" = 200 ] && [ "$HEIGHT" = 150 ]; then window=$candidate; break 2; fi
-    done
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "bob has no 200 x 150 note window"; fail=1; }
+find_window "$pidB" 200 150 3 || { echo "bob has no 200 x 150 note window"; fail=1; }
 import -window root "$work/received.png" 2>/dev/null || true
 [ -n "${VORN_SHOTS:-}" ] && cp "$work"/*.png "$VORN_SHOTS"/ 2>/dev/null
 
