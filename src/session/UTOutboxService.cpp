@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -116,7 +117,8 @@ void TOutboxService::Check() {
         Timer_.start(CheckInterval);
     for (size_t i = 0; !Sending_ && i < Items_.size();) {
         TOutboxItem& item = Items_[i];
-        if (item.NextAttempt > now) {
+        // A clock set back holds no note longer than the longest pause.
+        if (item.NextAttempt > now && item.NextAttempt - now <= OutboxPause(INT_MAX).count()) {
             ++i;
             continue;
         }

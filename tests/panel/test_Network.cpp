@@ -483,4 +483,16 @@ TEST_F(OutboxRun, CancelledAndWeekOldNotesAreSentNoMore) {
     EXPECT_NE(sender.Log().find(text), std::string::npos);
 }
 
+// The clock set back by a day: the waiting note is tried at the next look, not a day later.
+TEST_F(OutboxRun, AClockSetBackHoldsNoNoteLonger) {
+    LeaveToOutbox();
+    const int64_t dayAgo = Outbox().Now() - 24 * 3600;
+    Outbox().Now = [dayAgo] { return dayAgo; };
+    const QDeadlineTimer deadline(20000);
+    while (Outbox().Items()[0].Failures < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(Outbox().Items()[0].Failures, 2);
+    EXPECT_EQ(Outbox().Items()[0].NextAttempt, dayAgo + 60);
+}
+
 } // namespace
