@@ -16,7 +16,7 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotoo
     openbox imagemagick trayer python3 python3-aiosmtpd swaks curl desktop-file-utils clang
     libclang-rt-14-dev qt6-wayland weston)
 # postfix only for its load tools smtp-source and smtp-sink; no mail daemon is started.
-BENCH_PACKAGES=(libbenchmark-dev python3 xvfb x11-utils trayer postfix)
+BENCH_PACKAGES=(libbenchmark-dev python3 xvfb x11-utils trayer postfix openbox xdotool)
 
 ensure_packages() {
     local missing=() package
@@ -146,6 +146,7 @@ bench)
     build/bench/bench/bench_autosave
     build/bench/bench/bench_snapping
     bench/smtp_vs_sink.sh build/bench/bench/bench_smtp_server
+    bench/sigterm_huge_word.sh build/bench/src/app/vorn
     build/bench/bench/bench_colourpicker
     env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
         build/bench/bench/bench_note_text
