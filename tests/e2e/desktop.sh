@@ -151,3 +151,24 @@ find_window() {
     done
     return 1
 }
+
+# Two notes folders for two copies of the program on this computer: alice's in $work/a, on
+# portA, with one note of <text> (200 x 150, colour 9300421, 11-point DejaVu Serif in colour
+# 255), and bob's in $work/b, on portB; both listen at start. Sets portA, portB and host.
+#
+#   alice_and_bob <text>
+alice_and_bob() {
+    portA=$(free_port)
+    portB=$(free_port)
+    while [ "$portB" = "$portA" ]; do portB=$(free_port); done
+    host=$(hostname)
+    prepare_home "$work/a" alice "$portA" 20
+    prepare_home "$work/b" bob "$portB" 640
+    printf '%s' "$1" >"$work/a/vornnotes/vornnote0001.txt"
+    cat >"$work/a/vornnotes.xml" <<'XML'
+<?xml version="1.0" encoding="ISO-8859-1" standalone="yes" ?>
+<vorn>
+    <note id="1" left="100" top="100" width="200" height="150" minimized="0" systemnote="0" chat="0" readonly="0" ontop="0" color="9300421" fontsize="11" fontcolor="255" fontname="DejaVu Serif" />
+</vorn>
+XML
+}

@@ -8,22 +8,8 @@ vorn=$1
 source "$(dirname "$0")/desktop.sh"
 start_desktop 270 330 xwininfo
 
-portA=$(free_port)
-portB=$(free_port)
-while [ "$portB" = "$portA" ]; do portB=$(free_port); done
-host=$(hostname)
-
-prepare_home "$work/a" alice "$portA" 20
-prepare_home "$work/b" bob "$portB" 640
 # Alice has one note: 200 x 150, colour 9300421, 11-point DejaVu Serif in colour 255.
-printf 'Hello Bob\r\n.a line that begins with a dot' >"$work/a/vornnotes/vornnote0001.txt"
-cat >"$work/a/vornnotes.xml" <<'EOF'
-<?xml version="1.0" encoding="ISO-8859-1" standalone="yes" ?>
-
-<vorn>
-    <note id="1" left="100" top="100" width="200" height="150" minimized="0" systemnote="0" chat="0" readonly="0" ontop="0" color="9300421" fontsize="11" fontcolor="255" fontname="DejaVu Serif" />
-</vorn>
-EOF
+alice_and_bob "$(printf 'Hello Bob\r\n.a line that begins with a dot')"
 
 start_vorn "$vorn" "$work/a" "$work/a.log"
 pidA=$last_pid
