@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Messages per second of Vorn's SMTP server under Postfix's load generator smtp-source, beside
 # Postfix's smtp-sink under the same load. smtp-sink reads each message and throws it away, so
-# it is about as fast as an SMTP server on this machine gets. Goal: with 8 sessions at least
-# half of smtp-sink's rate.
+# it is about as fast as an SMTP server on this machine gets. Goal: with 8 sessions at least as
+# fast as smtp-sink.
 #   bench/smtp_vs_sink.sh <bench_smtp_server>
 # Everything runs on 127.0.0.1 on free ports; every run has a time limit.
 set -euo pipefail
@@ -92,4 +92,4 @@ printf '  %-28s %8s %8s\n' "" "1 sess." "8 sess."
 printf '  %-28s %8s %8s\n' "Postfix smtp-sink" "$sink_1" "$sink_8"
 printf '  %-28s %8s %8s\n' "Vorn TSmtpServer" "$vorn_1" "$vorn_8"
 awk -v a="$vorn_1" -v b="$sink_1" -v c="$vorn_8" -v d="$sink_8" 'BEGIN {
-    printf "  ratio Vorn / smtp-sink: %.2f with 1 session, %.2f with 8 (goal: at least 0.50 with 8)\n", a / b, c / d }'
+    printf "  ratio Vorn / smtp-sink: %.2f with 1 session, %.2f with 8 (goal: at least 1.00 with 8)\n", a / b, c / d }'

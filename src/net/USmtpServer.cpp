@@ -44,9 +44,13 @@ constexpr auto CloseGrace = 5s;
 constexpr qint64 MaxUnsentReplies = 256 * 1024;
 constexpr qint64 ReadChunk = 64 * 1024;
 
+// The reply goes to the system at once rather than at the next turn of the event loop: one
+// wake-up less per command, which under load is most of the server's cost.
 void Send(QTcpSocket* socket, const std::string& bytes) {
-    if (!bytes.empty())
-        socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (bytes.empty())
+        return;
+    socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket->flush();
 }
 
 // Ends a connection without losing the last reply: once it is sent, only our side is shut, and
