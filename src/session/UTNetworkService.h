@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/UPeerDiscovery.h"
 #include "net/USmtpClient.h"
 #include "net/Udm.h"
 
@@ -38,6 +39,8 @@ public:
     ~TNetworkService() override;
 
     Tdm& dm() { return Dm_; }
+    // The other copies on the local network; this one is announced there while it listens.
+    TPeerDiscovery& Discovery() { return Discovery_; }
     void SetSendView(ISendView& view) { SendView_ = &view; }
 
     // The start-up step: the messages a former run left in the spool become notes; the address
@@ -85,4 +88,5 @@ private:
     bool LimitShown_ = false;  // since the spool was last empty
     ISendView* SendView_ = nullptr;
     std::string NetworkIdentity_;
+    TPeerDiscovery Discovery_;
 };
