@@ -99,7 +99,7 @@ void TPeerDiscovery::Connect() {
     InClientNew_ = false;
     if (client == nullptr) {
         Client_ = nullptr;
-        SayOff(tr("there is no connection to the Avahi daemon (%1)")
+        SayOff(tr("the Avahi daemon cannot be reached over the D-Bus system bus (%1)")
                    .arg(ErrorText(error))
                    .toStdString());
         return;

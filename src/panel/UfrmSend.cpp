@@ -97,7 +97,8 @@ void TfrmSend::SetPeers(const std::vector<TDiscoveredPeer>& peers) {
                                        cbAddress->view()->verticalScrollBar()->sizeHint().width());
 
     // Removing the entry that was picked changes the box's text; the user's text comes back.
-    cbAddress->setCurrentIndex(cbAddress->findText(text, Qt::MatchExactly));
+    // An empty text would find the separator.
+    cbAddress->setCurrentIndex(text.isEmpty() ? -1 : cbAddress->findText(text, Qt::MatchExactly));
     edit->setText(text);
     if (selectionStart >= 0)
         edit->setSelection(selectionStart, selectionLength);
