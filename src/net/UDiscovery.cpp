@@ -91,7 +91,9 @@ bool TPeerList::Clear() {
 
 bool TPeerList::Update() {
     std::vector<TDiscoveredPeer> shown;
-    for (const auto& [key, peer] : Services_) {
+    for (const auto& service : Services_) {
+        // Not a structured binding: clang 14 cannot capture one in the lambda below.
+        const TDiscoveredPeer& peer = service.second;
         if (!Own_.empty() && SameTextAscii(peer.Identity, Own_))
             continue;
         const auto same =
