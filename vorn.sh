@@ -11,10 +11,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev qt6-l10n-tools
-    qt6-translations-l10n qt6-wayland fonts-dejavu-core fonts-wqy-microhei)
+    qt6-translations-l10n qt6-wayland fonts-dejavu-core fonts-wqy-microhei libavahi-client-dev)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     openbox imagemagick trayer python3 python3-aiosmtpd swaks curl desktop-file-utils clang
-    libclang-rt-14-dev qt6-wayland weston)
+    libclang-rt-14-dev qt6-wayland weston avahi-daemon avahi-utils dbus iproute2)
 # postfix only for its load tools smtp-source and smtp-sink; no mail daemon is started.
 BENCH_PACKAGES=(libbenchmark-dev python3 xvfb x11-utils trayer postfix openbox xdotool)
 

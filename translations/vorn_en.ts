@@ -497,6 +497,56 @@ Vorn is made by a small team for the Linux desktop.</translation>
     </message>
 </context>
 <context>
+    <name>TPeerDiscovery</name>
+    <message>
+        <source>the Avahi daemon cannot be reached over the D-Bus system bus (%1)</source>
+        <translation>the Avahi daemon cannot be reached over the D-Bus system bus (%1)</translation>
+    </message>
+    <message>
+        <source>the Avahi daemon refused the connection (%1)</source>
+        <translation>the Avahi daemon refused the connection (%1)</translation>
+    </message>
+    <message>
+        <source>Discovery is on: looking for peers on the local network</source>
+        <translation>Discovery is on: looking for peers on the local network</translation>
+    </message>
+    <message>
+        <source>Discovery cannot look for peers: %1</source>
+        <translation>Discovery cannot look for peers: %1</translation>
+    </message>
+    <message>
+        <source>the Avahi daemon is not running; peers are found once it starts</source>
+        <translation>the Avahi daemon is not running; peers are found once it starts</translation>
+    </message>
+    <message>
+        <source>the Avahi daemon stopped; peers are found again once it is back</source>
+        <translation>the Avahi daemon stopped; peers are found again once it is back</translation>
+    </message>
+    <message>
+        <source>the Avahi daemon failed (%1)</source>
+        <translation>the Avahi daemon failed (%1)</translation>
+    </message>
+    <message>
+        <source>Discovery cannot announce this program: %1</source>
+        <translation>Discovery cannot announce this program: %1</translation>
+    </message>
+    <message>
+        <source>Announced on the local network as %1</source>
+        <translation>Announced on the local network as %1</translation>
+    </message>
+    <message>
+        <source>Discovery is off: %1</source>
+        <translation>Discovery is off: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TPeerList</name>
+    <message>
+        <source>%1 (found at %2)</source>
+        <translation>%1 (found at %2)</translation>
+    </message>
+</context>
+<context>
     <name>TSmtpClient</name>
     <message>
         <source>No computer name or address to send to</source>

@@ -100,6 +100,7 @@ TfrmMain::TfrmMain(TNotesSession& session, TNetworkService& network)
     WatchScreens();
 
     network.SetSendView(*SendView_);
+    SendView_->Discovery = &network.Discovery();
     connect(&session, &TNotesSession::ShowPanelRequested, this, [this] { ShowControlPanel(); });
     // What only the panel knows goes into the settings when they are stored.
     connect(&session, &TNotesSession::SettingsStoring, this, [this] {

@@ -3,6 +3,7 @@
 #include "note/UfrmNote.h"
 #include "platform/ULanguage.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <optional>
 
@@ -31,7 +33,10 @@ TfrmSend::TfrmSend(const std::vector<std::string>& addresses, const std::string&
     cbAddress->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string& address : addresses)
         cbAddress->addItem(QString::fromStdString(address));
-    cbAddress->setEditText(QString::fromStdString(lastSendAddress));
+    // The arrow keys start from the last address when it is an entry, and from the top otherwise.
+    const QString last = QString::fromStdString(lastSendAddress);
+    cbAddress->setCurrentIndex(cbAddress->findText(last, Qt::MatchExactly));
+    cbAddress->setEditText(last);
     Label1->setBuddy(cbAddress);
 
     Label2 = new QLabel(tr("输入在网络中已知的IP地址，或已经解决的地址（选择一个显示的用户名"
@@ -71,8 +76,40 @@ TfrmSend::TfrmSend(const std::vector<std::string>& addresses, const std::string&
     cbAddress->lineEdit()->selectAll();
 }
 
+void TfrmSend::SetPeers(const std::vector<TDiscoveredPeer>& peers) {
+    QLineEdit* edit = cbAddress->lineEdit();
+    const QString text = edit->text();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectedText().size();
+    const int cursor = edit->cursorPosition();
+
+    for (; PeerRows_ > 0; --PeerRows_)
+        cbAddress->removeItem(0);
+    for (const TDiscoveredPeer& peer : peers) {
+        const QString label = QString::fromStdString(PeerLabel(peer));
+        PeerAddresses_[label] = SendAddress(peer);
+        cbAddress->insertItem(PeerRows_++, label);
+    }
+    if (PeerRows_ > 0 && cbAddress->count() > PeerRows_)
+        cbAddress->insertSeparator(PeerRows_++);
+    // Wide enough for the entries; the box itself keeps its place.
+    cbAddress->view()->setMinimumWidth(cbAddress->view()->sizeHintForColumn(0) +
+                                       cbAddress->view()->verticalScrollBar()->sizeHint().width());
+
+    // Removing the entry that was picked changes the box's text; the user's text comes back.
+    // An empty text would find the separator.
+    cbAddress->setCurrentIndex(text.isEmpty() ? -1 : cbAddress->findText(text, Qt::MatchExactly));
+    edit->setText(text);
+    if (selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    else
+        edit->setCursorPosition(cursor);
+}
+
 std::string TfrmSend::Address() const {
-    return cbAddress->currentText().toStdString();
+    const QString text = cbAddress->currentText();
+    const auto peer = PeerAddresses_.find(text);
+    return peer != PeerAddresses_.end() ? peer->second : text.toStdString();
 }
 
 TSmtpSendResult SendWithProgress(TSmtpClient& client, const TSmtpSendRequest& request,
@@ -132,6 +169,12 @@ std::optional<std::string> TSendView::AskAddress(TfrmNote& note,
                                                  const std::string& lastSendAddress) {
     // Over the note: the panel itself may be parked off the screen.
     TfrmSend dialog(addressBook, lastSendAddress, &note);
+    if (Discovery != nullptr) {
+        TPeerDiscovery* discovery = Discovery;
+        dialog.SetPeers(discovery->Peers());
+        QObject::connect(discovery, &TPeerDiscovery::PeersChanged, &dialog,
+                         [&dialog, discovery] { dialog.SetPeers(discovery->Peers()); });
+    }
     if (!RunDialog(dialog))
         return std::nullopt;
     return dialog.Address();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "net/UDiscovery.h"
 #include "net/USmtpClient.h"
 #include "session/UTNetworkService.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +16,8 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-// The send dialog: the user picks a peer from the address book or types an address.
+// The send dialog: the user picks a peer found on the network or from the address book, or types
+// an address.
 class TfrmSend : public QDialog {
     Q_OBJECT
 
@@ -23,7 +26,13 @@ public:
     TfrmSend(const std::vector<std::string>& addresses, const std::string& lastSendAddress,
              QWidget* parent = nullptr);
 
-    // The address as typed or picked, unparsed.
+    // The peers found on the network, listed above the address book entries (a separator between
+    // them) as their identity and where they were found. Called again whenever they change while
+    // the dialog is open; what the user typed or picked stays in the box.
+    void SetPeers(const std::vector<TDiscoveredPeer>& peers);
+
+    // The address as typed or picked, unparsed; for a peer found on the network, the address it
+    // was found at.
     std::string Address() const;
 
     QLabel* Label1;
@@ -31,6 +40,12 @@ public:
     QLabel* Label2;
     QPushButton* btnOK;
     QPushButton* btnCancel;
+
+private:
+    int PeerRows_ = 0; // the peers and their separator at the top of the list
+    // Every peer shown while the dialog was open, by its entry's text: one that went away after
+    // it was picked is still sent to where it was.
+    std::map<QString, std::string> PeerAddresses_;
 };
 
 // How long a send may take before its progress dialog shows; quicker sends never show it.
@@ -48,6 +63,9 @@ TSmtpSendResult SendWithProgress(const TSmtpSendRequest& request, QWidget* paren
 // progress dialog.
 class TSendView : public ISendView {
 public:
+    // The peers found on the network, offered in the send dialog while it is open; none without.
+    TPeerDiscovery* Discovery = nullptr;
+
     std::optional<std::string> AskAddress(TfrmNote& note,
                                           const std::vector<std::string>& addressBook,
                                           const std::string& lastSendAddress) override;

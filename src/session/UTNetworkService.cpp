@@ -33,6 +33,7 @@ TNetworkService::TNetworkService(TNotesSession& session)
     // Whether the program listens is stored with the settings, so the next start listens again.
     connect(&session, &TNotesSession::SettingsStoring, this,
             [this] { Session_.Live().Set(&TAppSettings::Networking, IsListening()); });
+    connect(&Discovery_, &TPeerDiscovery::LogLine, this, &TNetworkService::LogLine);
 }
 
 TNetworkService::~TNetworkService() = default;
@@ -75,11 +76,13 @@ void TNetworkService::Listen() {
         return;
     }
     NetworkIdentity_ = name + std::to_string(port);
+    Discovery_.Announce(NetworkIdentity_, static_cast<uint16_t>(port));
     Q_EMIT ListeningChanged(true);
 }
 
 void TNetworkService::Stop() {
     NetworkIdentity_.clear();
+    Discovery_.Withdraw();
     Dm_.SMTPServer.Stop();
     if (Dm_.SMTPServer.IsActive())
         Session_.Prompt().ShowMessage(tr("still active!").toStdString());

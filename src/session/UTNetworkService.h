@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/UPeerDiscovery.h"
 #include "net/USmtpClient.h"
 #include "net/Udm.h"
 #include "session/UTOutboxService.h"
@@ -40,6 +41,8 @@ public:
 
     Tdm& dm() { return Dm_; }
     TOutboxService& Outbox() { return Outbox_; }
+    // The other copies on the local network; this one is announced there while it listens.
+    TPeerDiscovery& Discovery() { return Discovery_; }
     void SetSendView(ISendView& view) { SendView_ = &view; }
 
     // The start-up step: the messages a former run left in the spool become notes; the address
@@ -92,4 +95,5 @@ private:
     bool LimitShown_ = false;  // since the spool was last empty
     ISendView* SendView_ = nullptr;
     std::string NetworkIdentity_;
+    TPeerDiscovery Discovery_;
 };

@@ -11,6 +11,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# No system bus: the programs under test never announce themselves to a desktop's Avahi daemon.
+# The discovery tests name a bus of their own.
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
 
 start_desktop() {
     local first=$1 last=$2 tool n display=

@@ -42,7 +42,16 @@ struct NetRun : Panel {
                !Child<QLineEdit>(*Main_, "edtPort")->isEnabled() &&
                Child<QPushButton>(*Main_, "btnStop")->isEnabled();
     }
+    // The Log tab without what discovery says of itself (the tests have no Avahi daemon).
     std::string Log() const {
+        std::string log;
+        for (const QString& line :
+             Child<QPlainTextEdit>(*Main_, "memLog")->toPlainText().split(u'\n'))
+            if (!line.startsWith(QStringLiteral("Discovery is ")))
+                log += (log.empty() ? "" : "\n") + line.toStdString();
+        return log;
+    }
+    std::string FullLog() const {
         return Child<QPlainTextEdit>(*Main_, "memLog")->toPlainText().toStdString();
     }
     // A message as a peer's server thread would queue it.
@@ -132,6 +141,26 @@ TEST(Listen, IdentityAndGreetingWhileListeningThenStop) {
     EXPECT_TRUE(run.Network().NetworkIdentity().empty());
     EXPECT_FALSE(run.dm.SMTPServer.IsActive());
     EXPECT_EQ(GreetingOn(port), "no connection");
+    EXPECT_TRUE(run.Prompt.Messages.empty());
+}
+
+// Without Avahi (the tests name a system bus that does not exist) listening works as ever and the
+// Log tab says once that discovery is off, however often listening starts.
+TEST(Listen, WithoutAvahiDiscoveryIsSaidOffOnce) {
+    NetRun run;
+    ASSERT_TRUE(run.started);
+    for (int round = 0; round < 2; ++round) {
+        run.Find<QPushButton>("btnListen")->click();
+        ASSERT_TRUE(run.Listening());
+        EXPECT_EQ(GreetingOn(run.dm.SMTPServer.Port()).substr(0, 4), "220 ");
+        run.Find<QPushButton>("btnStop")->click();
+        ASSERT_FALSE(run.Listening());
+    }
+    const std::string log = run.FullLog();
+    EXPECT_EQ(log.rfind("Discovery is off: ", 0), 0u) << log;
+    EXPECT_EQ(log.find("Discovery is off: ", 1), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), std::string::npos) << "nothing else: " << log;
+    EXPECT_TRUE(run.Network().Discovery().Peers().empty());
     EXPECT_TRUE(run.Prompt.Messages.empty());
 }
 

@@ -134,6 +134,95 @@ TEST(TfrmSend, AddressIsWhatWasTypedOrPicked) {
     EXPECT_EQ(send.Dialog.Address(), "anna@mypc");
 }
 
+// What the box lists: the peers found on the network first, a separator, the address book.
+std::vector<std::string> Items(const QComboBox* box) {
+    std::vector<std::string> items;
+    for (int i = 0; i < box->count(); ++i)
+        items.push_back(box->itemData(i, Qt::AccessibleDescriptionRole).toString() ==
+                                QStringLiteral("separator")
+                            ? "---"
+                            : box->itemText(i).toStdString());
+    return items;
+}
+
+const TDiscoveredPeer kBob{"bob@pc2:1784", "192.0.2.7", 1784};
+const TDiscoveredPeer kCarl{"carl@pc3:25", "192.0.2.8", 2525};
+const TDiscoveredPeer kDora{"dora@pc4:1784", "192.0.2.9", 1784};
+
+TEST(TfrmSend, PeersFoundOnTheNetworkComeAboveTheBook) {
+    const struct {
+        const char* Name;
+        std::vector<std::string> Book;
+        std::vector<TDiscoveredPeer> Peers;
+        std::vector<std::string> Items;
+    } cases[] = {
+        {"peers and book",
+         {"anna@mypc", "bob@pc2:1784"},
+         {kBob, kCarl},
+         {"bob@pc2:1784 (found at 192.0.2.7)", "carl@pc3:25 (found at 192.0.2.8:2525)", "---",
+          "anna@mypc", "bob@pc2:1784"}},
+        {"peers only: no separator", {}, {kBob}, {"bob@pc2:1784 (found at 192.0.2.7)"}},
+        {"book only", {"anna@mypc"}, {}, {"anna@mypc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Send send(c.Book, "");
+        send.Dialog.SetPeers(c.Peers);
+        EXPECT_EQ(Items(send.Dialog.cbAddress), c.Items);
+        EXPECT_EQ(send.Dialog.Address(), "") << "nothing picked yet";
+    }
+}
+
+TEST(TfrmSend, APickedPeerIsSentToWhereItWasFound) {
+    Send send({"anna@mypc"}, "");
+    send.Show();
+    send.Dialog.SetPeers({kBob, kCarl});
+    // The first Down from an empty box picks the first peer found.
+    Send::PressKey(send.Dialog.cbAddress, Qt::Key_Down);
+    EXPECT_EQ(send.Dialog.cbAddress->currentText().toStdString(),
+              "bob@pc2:1784 (found at 192.0.2.7)");
+    EXPECT_EQ(send.Dialog.Address(), "bob@192.0.2.7:1784");
+    Send::PressKey(send.Dialog.cbAddress, Qt::Key_Down);
+    EXPECT_EQ(send.Dialog.Address(), "carl@192.0.2.8:2525");
+    // Down again skips the separator to the book, whose entries are sent as they read.
+    Send::PressKey(send.Dialog.cbAddress, Qt::Key_Down);
+    EXPECT_EQ(send.Dialog.Address(), "anna@mypc");
+    Send::PressKey(send.Dialog.cbAddress, Qt::Key_Return);
+    EXPECT_EQ(send.Dialog.result(), QDialog::Accepted);
+}
+
+TEST(TfrmSend, TheListFollowsThePeersWhileTheTextStays) {
+    Send send({"anna@mypc", "bob@pc2:1784"}, "bob@pc2:1784");
+    send.Show();
+    QComboBox* box = send.Dialog.cbAddress;
+    send.Dialog.SetPeers({kBob});
+    // The last address stays, selected so that typing replaces it.
+    EXPECT_EQ(box->currentText(), QStringLiteral("bob@pc2:1784"));
+    EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("bob@pc2:1784"));
+
+    box->setCurrentIndex(0); // the peer found
+    send.Dialog.SetPeers({kBob, kCarl, kDora});
+    EXPECT_EQ(Items(box), (std::vector<std::string>{"bob@pc2:1784 (found at 192.0.2.7)",
+                                                    "carl@pc3:25 (found at 192.0.2.8:2525)",
+                                                    "dora@pc4:1784 (found at 192.0.2.9)", "---",
+                                                    "anna@mypc", "bob@pc2:1784"}));
+    EXPECT_EQ(send.Dialog.Address(), "bob@192.0.2.7:1784") << "still the peer picked";
+    // A peer that went away after it was picked is still sent to where it was.
+    send.Dialog.SetPeers({kDora});
+    EXPECT_EQ(send.Dialog.Address(), "bob@192.0.2.7:1784");
+    send.Dialog.SetPeers({});
+    EXPECT_EQ(Items(box), (std::vector<std::string>{"anna@mypc", "bob@pc2:1784"}));
+    EXPECT_EQ(send.Dialog.Address(), "bob@192.0.2.7:1784");
+
+    // Half-typed text and the cursor in it stay put.
+    box->lineEdit()->setText(QStringLiteral("dor"));
+    box->lineEdit()->setCursorPosition(2);
+    send.Dialog.SetPeers({kDora, kCarl});
+    EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("dor"));
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 2);
+    EXPECT_EQ(send.Dialog.Address(), "dor");
+}
+
 TEST(TfrmSend, ButtonsAndKeysCloseIt) {
     const struct {
         const char* Name;
