@@ -14,9 +14,6 @@ setup_private_network
 start_desktop 340 400 xwininfo
 start_system_bus
 
-free_port() {
-    /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
 portA=$(free_port)
 portB=$(free_port)
 while [ "$portB" = "$portA" ]; do portB=$(free_port); done
@@ -25,13 +22,10 @@ host=$(hostname)
 # <home> <user> <port> <x> <note width> <note height> <text>: settings that listen at start, one
 # note of a size that tells it apart, and the panel below it.
 prepare() {
-    mkdir -p "$1/vornnotes"
-    printf '[Strings]\r\nsIdentity=%s\r\nsPort=%s\r\n[Booleans]\r\nbNetworking=1\r\n[Integers]\r\niLastX=%s\r\niLastY=400\r\n' \
-        "$2" "$3" "$4" >"$1/vorn.ini"
+    prepare_home "$1" "$2" "$3" "$4"
     printf '%s' "$7" >"$1/vornnotes/vornnote0001.txt"
     cat >"$1/vornnotes.xml" <<XML
 <?xml version="1.0" encoding="ISO-8859-1" standalone="yes" ?>
-
 <vorn>
     <note id="1" left="$(($4 + 80))" top="100" width="$5" height="$6" minimized="0" systemnote="0" chat="0" readonly="0" ontop="0" color="9300421" fontsize="11" fontcolor="255" fontname="DejaVu Serif" />
 </vorn>
@@ -40,19 +34,12 @@ XML
 prepare "$work/a" alice "$portA" 20 200 150 "Hello Bob, found you"
 prepare "$work/b" bob "$portB" 640 220 160 "Hello Alice, found you too"
 
-start() { # <home> <log>
-    VORN_HOME="$1" XDG_CONFIG_HOME="$1/config" "$vorn" >"$2" 2>&1 &
-    pids+=($!)
-    last_pid=$!
-}
-start "$work/a" "$work/a.log"
+start_vorn "$vorn" "$work/a" "$work/a.log"
 pidA=$last_pid
-start "$work/b" "$work/b.log"
+start_vorn "$vorn" "$work/b" "$work/b.log"
 pidB=$last_pid
-for port in "$portA" "$portB"; do
-    poll 20 /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1).close()" \
-        2>/dev/null || { echo "a program does not listen on $port"; cat "$work/a.log" "$work/b.log"; exit 1; }
-done
+wait_listening "$portA" "$portB" ||
+    { echo "the programs do not listen"; cat "$work/a.log" "$work/b.log"; exit 1; }
 
 # Both listen before the daemon runs; they find it once it starts.
 start_avahi
@@ -65,24 +52,10 @@ poll 30 both_announced ||
     { echo "the programs did not announce themselves once the daemon started"; browse_vorn; exit 1; }
 echo "both announced: $(browse_vorn | tr '\n' ' ')"
 
-# <pid> <width> <height>: the program's own note window, by its size; sets X and Y.
-note_of() {
-    local candidate
-    note=
-    for _ in $(seq 100); do
-        for candidate in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-            eval "$(xdotool getwindowgeometry --shell "$candidate")"
-            if [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ]; then note=$candidate; return 0; fi
-        done
-        sleep 0.2
-    done
-    return 1
-}
-
 # <pid> <width> <height> <shot>: the note's send dialog, the list shown for the screenshot, then
 # Down (the first entry: the peer found on the network) and Enter.
 send_to_first_found() {
-    note_of "$1" "$2" "$3" || { echo "no $2 x $3 note of $1"; return 1; }
+    find_window "$1" "$2" "$3" 20 || { echo "no $2 x $3 note of $1"; return 1; }
     xdotool mousemove $((X + 8)) $((Y + 8)) click 1
     sleep 0.7
     xdotool key s
