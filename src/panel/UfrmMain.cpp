@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,6 +63,12 @@ TfrmMain::TfrmMain(TNotesSession& session, TNetworkService& network)
     pcMain_->setCurrentIndex(0);
     const auto log = [memLog](const std::string& line) {
         memLog->appendPlainText(DecodeText(line));
+        // Lines are read from their start: the cursor at the end of a long one would scroll the
+        // view to that end.
+        QTextCursor cursor = memLog->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        memLog->setTextCursor(cursor);
     };
     connect(&network, &TNetworkService::LogLine, memLog, log);
     connect(&session, &TNotesSession::LogLine, memLog, log);
