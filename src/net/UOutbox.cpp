@@ -12,19 +12,19 @@
 
 namespace {
 
-constexpr std::string_view Prefix = "vornout";
-constexpr std::string_view Suffix = ".msg";
-constexpr std::string_view LineEnd = "\r\n";
-constexpr std::string_view Separator = ": ";
+constexpr std::string_view OutboxPrefix = "vornout";
+constexpr std::string_view OutboxSuffix = ".msg";
+constexpr std::string_view FieldLineEnd = "\r\n";
+constexpr std::string_view FieldSeparator = ": ";
 
-struct TField {
+struct TOutboxField {
     std::string_view Key;
     std::string TOutboxEntry::*Text = nullptr;
     std::string TSmtpSendRequest::*RequestText = nullptr;
 };
 
 // The text fields; the numbers are written apart.
-constexpr TField TextFields[] = {
+constexpr TOutboxField OutboxTextFields[] = {
     {"Peer", &TOutboxEntry::Peer, nullptr},
     {"Host", nullptr, &TSmtpSendRequest::Host},
     {"Helo", nullptr, &TSmtpSendRequest::HeloName},
@@ -33,7 +33,7 @@ constexpr TField TextFields[] = {
 };
 
 template <typename Entry>
-auto& FieldOf(Entry& entry, const TField& field) {
+auto& FieldOf(Entry& entry, const TOutboxField& field) {
     return field.Text != nullptr ? entry.*field.Text : entry.Request.*field.RequestText;
 }
 
@@ -44,20 +44,23 @@ std::string OutboxFolder(const std::string& appFolder) {
 }
 
 std::string OutboxFileName(uint64_t number) {
-    return NumberedFileName(Prefix, number, Suffix);
+    return NumberedFileName(OutboxPrefix, number, OutboxSuffix);
 }
 
 std::string EncodeOutboxEntry(const TOutboxEntry& entry) {
     std::string bytes;
     const auto add = [&bytes](std::string_view key, const std::string& value) {
-        bytes.append(key).append(Separator).append(WithoutControlOctets(value)).append(LineEnd);
+        bytes.append(key)
+            .append(FieldSeparator)
+            .append(WithoutControlOctets(value))
+            .append(FieldLineEnd);
     };
     add("Note", std::to_string(entry.NoteId));
     add("Created", std::to_string(entry.Created));
     add("Port", std::to_string(entry.Request.Port));
-    for (const TField& field : TextFields)
+    for (const TOutboxField& field : OutboxTextFields)
         add(field.Key, FieldOf(entry, field));
-    bytes.append(LineEnd);
+    bytes.append(FieldLineEnd);
     bytes.append(EncodeSpoolMessage(entry.Request.Lines));
     return bytes;
 }
@@ -67,18 +70,18 @@ std::optional<TOutboxEntry> DecodeOutboxEntry(std::string_view bytes) {
     bool note = false, created = false, port = false;
     size_t texts = 0;
     for (;;) {
-        const size_t end = bytes.find(LineEnd);
+        const size_t end = bytes.find(FieldLineEnd);
         if (end == std::string_view::npos)
             return std::nullopt; // cut short before the mail
         const std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end + LineEnd.size());
+        bytes.remove_prefix(end + FieldLineEnd.size());
         if (line.empty())
             break;
-        const size_t colon = line.find(Separator);
+        const size_t colon = line.find(FieldSeparator);
         if (colon == std::string_view::npos)
             return std::nullopt;
         const std::string_view key = line.substr(0, colon);
-        const std::string_view value = line.substr(colon + Separator.size());
+        const std::string_view value = line.substr(colon + FieldSeparator.size());
         int64_t number = 0;
         if (key == "Note")
             note = TryStrToInt(value, entry.NoteId);
@@ -88,14 +91,15 @@ std::optional<TOutboxEntry> DecodeOutboxEntry(std::string_view bytes) {
             port = TryStrToInt64(value, number) && number >= 1 && number <= 65535;
             entry.Request.Port = static_cast<int32_t>(number);
         }
-        for (const TField& field : TextFields) {
+        for (const TOutboxField& field : OutboxTextFields) {
             if (key == field.Key) {
                 FieldOf(entry, field) = std::string(value);
                 ++texts;
             }
         }
     }
-    if (!note || !created || !port || texts != std::size(TextFields) || entry.Request.Host.empty())
+    if (!note || !created || !port || texts != std::size(OutboxTextFields) ||
+        entry.Request.Host.empty())
         return std::nullopt;
     entry.Request.Lines = DecodeSpoolMessage(bytes);
     return entry;
@@ -114,14 +118,14 @@ TOutbox::TOutbox(std::string folder) : Folder_(std::move(folder)) {}
 
 std::vector<TOutboxEntry> TOutbox::Load(std::vector<std::string>& damaged) {
     RemoveStaleTemporaries(Folder_, [](const std::string& name) {
-        return FileNameNumber(name, Prefix, Suffix).has_value();
+        return FileNameNumber(name, OutboxPrefix, OutboxSuffix).has_value();
     });
     std::vector<uint64_t> numbers;
     std::error_code error;
     for (std::filesystem::directory_iterator file(Folder_, error), end; !error && file != end;
          file.increment(error)) {
         const std::optional<uint64_t> number =
-            FileNameNumber(file->path().filename().native(), Prefix, Suffix);
+            FileNameNumber(file->path().filename().native(), OutboxPrefix, OutboxSuffix);
         if (!number)
             continue;
         // A name in use, even by something that is no entry, is not written over.
