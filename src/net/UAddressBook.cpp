@@ -9,8 +9,6 @@
 #include <optional>
 #include <utility>
 
-namespace {} // namespace
-
 TAddressBook::TAddressBook(std::string path)
     : Path_(std::move(path)), SentToPath_(SentToPath(Path_)) {}
 
@@ -57,10 +55,7 @@ void TAddressBook::Load() {
     }
     bool sentToChanged = false;
     while (Entries_.size() > MaxEntries) {
-        auto oldest = std::find_if(Entries_.begin(), Entries_.end(),
-                                   [](const TEntry& entry) { return !entry.SentTo; });
-        if (oldest == Entries_.end())
-            oldest = Entries_.begin();
+        const auto oldest = FirstToGo();
         sentToChanged = sentToChanged || oldest->SentTo;
         Entries_.erase(oldest);
         cleaned = true;
@@ -92,18 +87,20 @@ bool TAddressBook::AddToAddressBook(const std::string& address, bool normalize, 
     bool sentToChanged = sentTo;
     if (Entries_.size() >= MaxEntries) {
         // Invented senders must not push out the peers the user sends to.
-        auto oldest = std::find_if(Entries_.begin(), Entries_.end(),
-                                   [](const TEntry& entry) { return !entry.SentTo; });
-        if (oldest == Entries_.end()) {
-            if (!sentTo)
-                return false;
-            oldest = Entries_.begin();
-        }
+        const auto oldest = FirstToGo();
+        if (oldest->SentTo && !sentTo)
+            return false;
         Entries_.erase(oldest);
     }
     Entries_.push_back({std::move(entry), sentTo});
     ChangedLocked(sentToChanged);
     return true;
+}
+
+std::vector<TAddressBook::TEntry>::iterator TAddressBook::FirstToGo() {
+    const auto unsent = std::find_if(Entries_.begin(), Entries_.end(),
+                                     [](const TEntry& entry) { return !entry.SentTo; });
+    return unsent != Entries_.end() ? unsent : Entries_.begin();
 }
 
 std::vector<std::string> TAddressBook::Entries() const {

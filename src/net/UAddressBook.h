@@ -59,6 +59,8 @@ private:
         std::string Address;
         bool SentTo = false;
     };
+    // The entry that makes room in a full book: the oldest no note was sent to, else the oldest.
+    std::vector<TEntry>::iterator FirstToGo();
     void ChangedLocked(bool sentToChanged);
     // Writes a copy of the book with the lock released; the error text, empty on success.
     std::string WriteLocked(std::unique_lock<std::mutex>& lock);

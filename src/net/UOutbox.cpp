@@ -117,23 +117,8 @@ std::chrono::seconds OutboxPause(int failures) {
 TOutbox::TOutbox(std::string folder) : Folder_(std::move(folder)) {}
 
 std::vector<TOutboxEntry> TOutbox::Load(std::vector<std::string>& damaged) {
-    RemoveStaleTemporaries(Folder_, [](const std::string& name) {
-        return FileNameNumber(name, OutboxPrefix, OutboxSuffix).has_value();
-    });
-    std::vector<uint64_t> numbers;
-    std::error_code error;
-    for (std::filesystem::directory_iterator file(Folder_, error), end; !error && file != end;
-         file.increment(error)) {
-        const std::optional<uint64_t> number =
-            FileNameNumber(file->path().filename().native(), OutboxPrefix, OutboxSuffix);
-        if (!number)
-            continue;
-        // A name in use, even by something that is no entry, is not written over.
-        Next_ = std::max(Next_, *number + 1);
-        if (file->is_regular_file(error))
-            numbers.push_back(*number);
-    }
-    std::sort(numbers.begin(), numbers.end());
+    const std::vector<uint64_t> numbers =
+        TakeInNumberedFiles(Folder_, OutboxPrefix, OutboxSuffix, Next_);
     std::vector<TOutboxEntry> entries;
     for (const uint64_t number : numbers) {
         std::optional<TOutboxEntry> entry = Read(number);

@@ -55,20 +55,8 @@ void TReceiveQueue::LoadLocked() {
         return;
     Loaded_ = true;
     // The message of a write that was cut short never got its 250, so its sender still has it.
-    RemoveStaleTemporaries(
-        Folder_, [](const std::string& name) { return SpoolNumberFromFileName(name).has_value(); });
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(Folder_, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::optional<uint64_t> number =
-            SpoolNumberFromFileName(entry->path().filename().native());
-        if (!number)
-            continue;
-        // A name in use, even by something that is no message, is not written over.
-        Next_ = std::max(Next_, *number + 1);
-        if (entry->is_regular_file(error))
-            Waiting_.insert(*number);
-    }
+    for (const uint64_t number : TakeInNumberedFiles(Folder_, Prefix, Suffix, Next_))
+        Waiting_.insert(number);
 }
 
 bool TReceiveQueue::EnqueueMessage(const std::vector<std::string>& lines) {

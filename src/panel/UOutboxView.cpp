@@ -44,10 +44,7 @@ TOutboxView::TOutboxView(TNotesSession& session, TOutboxService& outbox, QWidget
     layout->addLayout(buttons);
 
     connect(&outbox, &TOutboxService::Changed, this, &TOutboxView::Refill);
-    connect(lvOutbox_, &QTreeWidget::itemSelectionChanged, this, [this] {
-        btnRetryNow_->setEnabled(Selected() != 0);
-        btnCancelSending_->setEnabled(Selected() != 0);
-    });
+    connect(lvOutbox_, &QTreeWidget::itemSelectionChanged, this, &TOutboxView::UpdateButtons);
     connect(btnRetryNow_, &QPushButton::clicked, this, [this, &session] {
         if (const uint64_t number = Selected())
             session.Run([&] { Outbox_.RetryNow(number); });
@@ -75,9 +72,13 @@ void TOutboxView::Refill() {
         if (item.Entry.Number == selected || (selected == 0 && lvOutbox_->topLevelItemCount() == 1))
             lvOutbox_->setCurrentItem(row);
     }
+    UpdateButtons();
+    setVisible(!Outbox_.Items().empty());
+}
+
+void TOutboxView::UpdateButtons() {
     btnRetryNow_->setEnabled(Selected() != 0);
     btnCancelSending_->setEnabled(Selected() != 0);
-    setVisible(!Outbox_.Items().empty());
 }
 
 uint64_t TOutboxView::Selected() const {

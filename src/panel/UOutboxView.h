@@ -17,6 +17,8 @@ public:
 
 private:
     void Refill();
+    // The commands act on the selected note.
+    void UpdateButtons();
     // The outbox number of the selected row, 0 without one.
     uint64_t Selected() const;
 

@@ -115,7 +115,7 @@ void TOutboxService::Check() {
         Timer_.stop();
     else if (!Timer_.isActive())
         Timer_.start(CheckInterval);
-    for (size_t i = 0; !Sending_ && i < Items_.size();) {
+    for (size_t i = 0; !Client_.Busy() && i < Items_.size();) {
         TOutboxItem& item = Items_[i];
         // A clock set back holds no note longer than the longest pause.
         if (item.NextAttempt > now && item.NextAttempt - now <= OutboxPause(INT_MAX).count()) {
@@ -132,7 +132,6 @@ void TOutboxService::Check() {
             continue;
         }
         item.Sending = true;
-        Sending_ = item.Entry.Number;
         Q_EMIT Changed();
         Client_.Send(entry->Request);
     }
@@ -142,26 +141,27 @@ void TOutboxService::Check() {
 }
 
 void TOutboxService::OnFinished(const TSmtpSendResult& result) {
-    const std::optional<uint64_t> number = std::exchange(Sending_, std::nullopt);
-    const std::optional<size_t> index = number ? IndexOf(*number) : std::nullopt;
-    if (!index)
+    const auto sending = std::find_if(Items_.begin(), Items_.end(),
+                                      [](const TOutboxItem& item) { return item.Sending; });
+    if (sending == Items_.end())
         return;
-    TOutboxItem& item = Items_[*index];
+    const auto index = static_cast<size_t>(sending - Items_.begin());
+    TOutboxItem& item = *sending;
     item.Sending = false;
     if (result.Ok) {
         const TOutboxEntry entry = item.Entry;
         Outbox_.Remove(entry.Number);
-        Items_.erase(Items_.begin() + static_cast<std::ptrdiff_t>(*index));
+        Items_.erase(sending);
         Q_EMIT Changed();
         Delivered_(entry, result);
     } else if (result.Failure == TSmtpFailure::Cancelled) {
-        Drop(*index,
+        Drop(index,
              FormatText(tr("Sending %1 was cancelled.").toStdString(), {NoteAndPeer(item.Entry)}));
     } else if (result.Failure == TSmtpFailure::Permanent) {
         const std::string text =
             FormatText(tr("The peer refused %1, so Vorn has stopped trying: %2").toStdString(),
                        {NoteAndPeer(item.Entry), OneLine(result.Error)});
-        Drop(*index, text);
+        Drop(index, text);
         Session_.Prompt().ShowMessage(text);
     } else {
         ++item.Failures;

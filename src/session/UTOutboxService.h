@@ -21,7 +21,7 @@ struct TOutboxItem {
     int Failures = 0;        // attempts that failed in this run
     int64_t NextAttempt = 0; // seconds since 1970
     std::string LastResult;  // why the last attempt failed; empty before the first
-    bool Sending = false;
+    bool Sending = false;    // the one delivery under way
 };
 
 // Notes that could not reach their peer, sent again in the background with growing pauses while
@@ -74,5 +74,4 @@ private:
     TSmtpClient Client_;
     QTimer Timer_;
     std::vector<TOutboxItem> Items_;
-    std::optional<uint64_t> Sending_;
 };

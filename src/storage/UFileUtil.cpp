@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sys/stat.h>
@@ -373,4 +374,25 @@ std::optional<uint64_t> FileNameNumber(std::string_view name, std::string_view p
     if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     return number;
+}
+
+std::vector<uint64_t> TakeInNumberedFiles(const std::string& folder, std::string_view prefix,
+                                          std::string_view suffix, uint64_t& next) {
+    RemoveStaleTemporaries(folder, [prefix, suffix](const std::string& name) {
+        return FileNameNumber(name, prefix, suffix).has_value();
+    });
+    std::vector<uint64_t> numbers;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::optional<uint64_t> number =
+            FileNameNumber(entry->path().filename().native(), prefix, suffix);
+        if (!number)
+            continue;
+        next = std::max(next, *number + 1);
+        if (entry->is_regular_file(error))
+            numbers.push_back(*number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }

@@ -63,5 +63,11 @@ std::string NumberedFileName(std::string_view prefix, uint64_t number, std::stri
 std::optional<uint64_t> FileNameNumber(std::string_view name, std::string_view prefix,
                                        std::string_view suffix);
 
+// The numbered files a former run left in a folder, in order of number, after the temporaries of
+// their writes that a kill cut short are removed. `next` goes above every numbered name there,
+// file or not, so that a new number never takes a name in use.
+std::vector<uint64_t> TakeInNumberedFiles(const std::string& folder, std::string_view prefix,
+                                          std::string_view suffix, uint64_t& next);
+
 // Renames a file; false when it could not be renamed (an existing target is not replaced).
 bool RenameFile(const std::string& from, const std::string& to);

@@ -175,3 +175,12 @@ alice_and_bob() {
 </vorn>
 XML
 }
+
+# Opens the send dialog of the note whose window is at X, Y (find_window): the menu box, then
+# the send entry by its accelerator; fails when no dialog shows within 5 s.
+open_send_dialog() {
+    xdotool mousemove $((X + 8)) $((Y + 8)) click 1
+    sleep 0.7
+    xdotool key s
+    poll 5 eval 'xdotool search --onlyvisible --name "发送VornNote" >/dev/null 2>&1'
+}

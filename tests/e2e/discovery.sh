@@ -56,16 +56,7 @@ echo "both announced: $(browse_vorn | tr '\n' ' ')"
 # Down (the first entry: the peer found on the network) and Enter.
 send_to_first_found() {
     find_window "$1" "$2" "$3" 20 || { echo "no $2 x $3 note of $1"; return 1; }
-    xdotool mousemove $((X + 8)) $((Y + 8)) click 1
-    sleep 0.7
-    xdotool key s
-    local dialog=
-    for _ in $(seq 50); do
-        dialog=$(xdotool search --onlyvisible --name "发送VornNote" 2>/dev/null | head -1 || true)
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || { echo "the send dialog of $1 did not open"; return 1; }
+    open_send_dialog || { echo "the send dialog of $1 did not open"; return 1; }
     sleep 0.5
     xdotool key F4
     sleep 0.5

@@ -14,11 +14,7 @@ wait_listening "$portA" || { echo "alice does not listen"; cat "$work/a.log"; ex
 find_window "$pidA" 200 150 20 || { echo "alice's note did not appear"; cat "$work/a.log"; exit 1; }
 
 # The note's menu, its send entry, bob's address: nobody listens there.
-xdotool mousemove $((X + 8)) $((Y + 8)) click 1
-sleep 0.7
-xdotool key s
-poll 5 eval 'xdotool search --onlyvisible --name "发送VornNote" >/dev/null 2>&1' ||
-    { echo "the send dialog did not open"; cat "$work/a.log"; exit 1; }
+open_send_dialog || { echo "the send dialog did not open"; cat "$work/a.log"; exit 1; }
 xdotool type --delay 20 "127.0.0.1:$portB"
 xdotool key Return
 

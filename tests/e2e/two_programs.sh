@@ -20,20 +20,10 @@ wait_listening "$portA" "$portB" || { echo "the programs do not listen"; cat "$w
 
 # Alice's note: the 200 x 150 window of the first program.
 find_window "$pidA" 200 150 20 || { echo "alice's note did not appear"; cat "$work/a.log"; exit 1; }
-note=$found
 echo "alice's note at $X,$Y; alice listens on $portA, bob on $portB"
 
-# The menu box, then the send entry by its accelerator, then the address and Enter.
-xdotool mousemove $((X + 8)) $((Y + 8)) click 1
-sleep 0.7
-xdotool key s
-dialog=
-for _ in $(seq 50); do
-    dialog=$(xdotool search --onlyvisible --name "发送VornNote" 2>/dev/null | head -1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || { echo "the send dialog did not open"; cat "$work/a.log"; exit 1; }
+# The send dialog, then the address and Enter.
+open_send_dialog || { echo "the send dialog did not open"; cat "$work/a.log"; exit 1; }
 import -window root "$work/send_dialog.png" 2>/dev/null || true
 xdotool type --delay 20 "127.0.0.1:$portB"
 xdotool key Return

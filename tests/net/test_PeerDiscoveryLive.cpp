@@ -21,7 +21,7 @@ bool Shows(const TPeerDiscovery& discovery, const std::vector<std::string>& expe
 } // namespace
 
 TEST(PeerDiscoveryLive, TwoCopiesFindEachOtherButNotThemselves) {
-    EnsureDiscoveryApplication();
+    EnsureCoreApplication();
     TLoggedDiscovery anna;
     TLoggedDiscovery bob;
     anna.Discovery.Announce("anna@pc1:40001", 40001);
@@ -53,7 +53,7 @@ TEST(PeerDiscoveryLive, TwoCopiesFindEachOtherButNotThemselves) {
 }
 
 TEST(PeerDiscoveryLive, AnEndedCopyGoes) {
-    EnsureDiscoveryApplication();
+    EnsureCoreApplication();
     TLoggedDiscovery anna;
     anna.Discovery.Announce("anna@pc1:40011", 40011);
     {
@@ -69,7 +69,7 @@ TEST(PeerDiscoveryLive, AnEndedCopyGoes) {
 // Service names hold 63 bytes: two identities alike in those collide, and the second is announced
 // under another name. Both are found with their whole identities.
 TEST(PeerDiscoveryLive, CollidingServiceNamesAreBothFound) {
-    EnsureDiscoveryApplication();
+    EnsureCoreApplication();
     const std::string user(70, 'x');
     TLoggedDiscovery first;
     TLoggedDiscovery second;

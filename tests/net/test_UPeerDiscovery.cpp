@@ -7,7 +7,7 @@
 #include <QProcess>
 
 TEST(PeerDiscoveryOff, NoSystemBusIsSaidOnce) {
-    EnsureDiscoveryApplication();
+    EnsureCoreApplication();
     TempFolder folder;
     EnvironmentGuard environment({"DBUS_SYSTEM_BUS_ADDRESS"});
     EnvironmentGuard::Set("DBUS_SYSTEM_BUS_ADDRESS",
@@ -28,7 +28,7 @@ TEST(PeerDiscoveryOff, NoSystemBusIsSaidOnce) {
 // A system bus of the test's own on which no Avahi daemon runs: the client waits for one, and
 // says once that discovery is off until then.
 TEST(PeerDiscoveryOff, BusWithoutDaemonIsSaidOnce) {
-    EnsureDiscoveryApplication();
+    EnsureCoreApplication();
     TempFolder folder;
     const std::string socket = folder.File("system-bus");
     WriteFixture(folder.File("bus.conf"),

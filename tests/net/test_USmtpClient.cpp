@@ -1,5 +1,7 @@
 #include "net/USmtpClient.h"
 
+#include "CoreApplication.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -299,38 +301,6 @@ TEST(TSmtpClientDialogue, CommandsCarryNoLineBreaks) {
 
 // ---------------------------------------------------------------------------------------------
 // Sockets on 127.0.0.1
-
-class CoreApplicationEnd : public ::testing::Environment {
-public:
-    void TearDown() override { App().reset(); }
-    static std::unique_ptr<QCoreApplication>& App() {
-        static std::unique_ptr<QCoreApplication> app;
-        return app;
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kCoreApplicationEnd =
-    ::testing::AddGlobalTestEnvironment(new CoreApplicationEnd);
-
-void EnsureCoreApplication() {
-    if (CoreApplicationEnd::App())
-        return;
-    static int argc = 1;
-    static char name[] = "test_USmtpClient";
-    static char* argv[] = {name, nullptr};
-    CoreApplicationEnd::App() = std::make_unique<QCoreApplication>(argc, argv);
-}
-
-// Runs the event loop until `done` holds or `ms` pass; returns `done()`.
-bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
-
-void RunFor(int ms) {
-    RunUntil([] { return false; }, ms);
-}
 
 // A peer that answers as a listening Vorn does unless the test says otherwise, and records
 // every line it receives.
