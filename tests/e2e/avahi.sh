@@ -51,11 +51,13 @@ start_system_bus() {
   </policy>
 </busconfig>
 CONF
-    dbus-daemon --nofork --nopidfile --config-file="$work/system-bus.conf" \
+    # The bus prints its address once it accepts connections; the socket file alone appears a
+    # moment earlier, between bind and listen.
+    dbus-daemon --nofork --nopidfile --print-address --config-file="$work/system-bus.conf" \
         >"$work/system-bus.log" 2>&1 &
     pids+=($!)
     export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus"
-    poll 10 test -S "$work/system-bus" ||
+    poll 10 grep -q "^unix:" "$work/system-bus.log" ||
         { echo "the D-Bus system bus did not start"; cat "$work/system-bus.log"; exit 1; }
 }
 

@@ -3,7 +3,6 @@
 #include "DiscoveryRun.h"
 #include "Fakes.h"
 
-#include <QFile>
 #include <QProcess>
 
 TEST(PeerDiscoveryOff, NoSystemBusIsSaidOnce) {
@@ -40,11 +39,15 @@ TEST(PeerDiscoveryOff, BusWithoutDaemonIsSaidOnce) {
                      "<allow user=\"*\"/><allow own=\"*\"/><allow send_destination=\"*\"/>"
                      "<allow receive_sender=\"*\"/></policy></busconfig>\n");
     QProcess bus;
+    // The bus prints its address once it accepts connections; the socket file alone appears a
+    // moment earlier, between bind and listen.
     bus.start(QStringLiteral("dbus-daemon"),
               {QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+               QStringLiteral("--print-address"),
                QString::fromStdString("--config-file=" + folder.File("bus.conf"))});
     ASSERT_TRUE(bus.waitForStarted(5000)) << "dbus-daemon is part of the test packages";
-    ASSERT_TRUE(RunUntil([&] { return QFile::exists(QString::fromStdString(socket)); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return bus.canReadLine(); }, 5000))
+        << bus.readAllStandardError().toStdString();
     EnvironmentGuard environment({"DBUS_SYSTEM_BUS_ADDRESS"});
     EnvironmentGuard::Set("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket).c_str());
     {
