@@ -3,41 +3,19 @@
 // A program folder with 1,024 notes on a 1280 x 800 screen, for the benchmarks that start the
 // program over it.
 
-#include "platform/UPlatform.h"
+#include "BenchServices.h"
 #include "storage/UNoteFiles.h"
 #include "storage/UTConfigurationManager.h"
 
 #include <QDir>
 
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int kNotes = 1024;
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
-
-class TBenchScreens : public IScreens {
-public:
-    TScreenSize PrimaryScreenSize() const override { return {kScreenWidth, kScreenHeight}; }
-    std::vector<TMonitor> Monitors() const override {
-        return {{{0, 0, kScreenWidth, kScreenHeight}, {0, 0, kScreenWidth, kScreenHeight}}};
-    }
-    bool CompositorPlacesWindows() const override { return false; }
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.good()) {
-        std::cerr << "cannot write " << path << "\n";
-        std::exit(EXIT_FAILURE);
-    }
-}
+constexpr int kScreenWidth = TBenchScreens::DefaultWidth;
+constexpr int kScreenHeight = TBenchScreens::DefaultHeight;
 
 std::string NoteText(int id, int round) {
     return "Note " + std::to_string(id) + ", round " + std::to_string(round) +

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,24 +36,6 @@ namespace {
 
 constexpr int kPaints = 20;
 constexpr size_t kMiB = 1 << 20;
-
-class TBenchScreens : public IScreens {
-public:
-    TScreenSize PrimaryScreenSize() const override { return {1280, 800}; }
-    std::vector<TMonitor> Monitors() const override {
-        return {{{0, 0, 1280, 800}, {0, 0, 1280, 800}}};
-    }
-    bool CompositorPlacesWindows() const override { return false; }
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.good()) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(EXIT_FAILURE);
-    }
-}
 
 std::string OneWord(size_t length) {
     std::string text(length, 'a');

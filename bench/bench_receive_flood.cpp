@@ -34,22 +34,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-class TFloodScreens : public IScreens {
-public:
-    TScreenSize PrimaryScreenSize() const override { return {1920, 1080}; }
-    std::vector<TMonitor> Monitors() const override {
-        return {{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}};
-    }
-    bool CompositorPlacesWindows() const override { return false; }
-};
 
 struct TCounts {
     std::atomic<int> Kept = 0;
@@ -174,10 +164,10 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
-    std::ofstream(folder + "vorn.ini", std::ios::binary)
-        << "[Booleans]\r\nbNetworking=1\r\n[Strings]\r\nsIdentity=bench\r\nsPort=0\r\n";
+    WriteBytes(folder + "vorn.ini",
+               "[Booleans]\r\nbNetworking=1\r\n[Strings]\r\nsIdentity=bench\r\nsPort=0\r\n");
     TBenchPrompt prompt;
-    TFloodScreens screens;
+    TBenchScreens screens(1920, 1080);
     TBenchClock clock;
     TQtDialogs dialogs;
     TQtDesktop desktop;

@@ -84,7 +84,6 @@ bool TAddressBook::AddToAddressBook(const std::string& address, bool normalize, 
         }
         return false;
     }
-    bool sentToChanged = sentTo;
     if (Entries_.size() >= MaxEntries) {
         // Invented senders must not push out the peers the user sends to.
         const auto oldest = FirstToGo();
@@ -93,7 +92,7 @@ bool TAddressBook::AddToAddressBook(const std::string& address, bool normalize, 
         Entries_.erase(oldest);
     }
     Entries_.push_back({std::move(entry), sentTo});
-    ChangedLocked(sentToChanged);
+    ChangedLocked(sentTo);
     return true;
 }
 

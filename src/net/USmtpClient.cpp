@@ -124,7 +124,6 @@ void TSmtpClient::Transmit(const std::string& bytes) {
 }
 
 void TSmtpClient::Finish(TSmtpFailure failure, const std::string& error, bool sendQuit) {
-    const bool ok = failure == TSmtpFailure::None;
     Busy_ = false;
     Timer_.stop();
     if (Socket_->state() == QAbstractSocket::ConnectedState) {
@@ -136,7 +135,7 @@ void TSmtpClient::Finish(TSmtpFailure failure, const std::string& error, bool se
     // Whatever the peer would not take is dropped rather than kept waiting for it.
     if (Socket_->state() != QAbstractSocket::UnconnectedState)
         Socket_->abort();
-    const TSmtpSendResult result{ok, ok ? std::string() : error, Dialogue_.LastServerIdentity(),
-                                 failure};
+    const TSmtpSendResult result{failure, failure == TSmtpFailure::None ? std::string() : error,
+                                 Dialogue_.LastServerIdentity()};
     Q_EMIT Finished(result);
 }

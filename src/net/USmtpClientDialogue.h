@@ -25,10 +25,11 @@ enum class TSmtpFailure {
 };
 
 struct TSmtpSendResult {
-    bool Ok = false;
+    TSmtpFailure Failure = TSmtpFailure::None;
     std::string Error; // empty when Ok
     std::string LastServerIdentity;
-    TSmtpFailure Failure = TSmtpFailure::None;
+
+    bool Ok() const { return Failure == TSmtpFailure::None; }
 };
 
 // The client side of one SMTP delivery as a state machine: reply bytes in, command bytes out.

@@ -31,6 +31,12 @@ bool HasLongWord(QStringView text) {
     return false;
 }
 
+// Before the text comes in, since Qt lays it out as it arrives.
+void FitWrapTo(QPlainTextEdit& editor, QStringView text) {
+    if (editor.wordWrapMode() != QTextOption::WrapAnywhere && HasLongWord(text))
+        editor.setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
 // Shift+Enter would insert Qt's line separator U+2028, which no other program takes for a line
 // break: here it breaks the line as Enter does, so the file, an export and a sent note all get
 // CR LF.
@@ -38,16 +44,10 @@ class TBodyEditor : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
-    // Before the text comes in, since Qt lays it out as it arrives.
-    void FitWrapTo(QStringView text) {
-        if (wordWrapMode() != QTextOption::WrapAnywhere && HasLongWord(text))
-            setWordWrapMode(QTextOption::WrapAnywhere);
-    }
-
 protected:
     void insertFromMimeData(const QMimeData* source) override {
         if (source->hasText())
-            FitWrapTo(source->text());
+            FitWrapTo(*this, source->text());
         QPlainTextEdit::insertFromMimeData(source);
     }
 
@@ -149,7 +149,7 @@ QString TNoteBody::Text() const {
 
 void TNoteBody::SetText(const QString& text) {
     if (Editor_) {
-        static_cast<TBodyEditor*>(Editor_)->FitWrapTo(text);
+        FitWrapTo(*Editor_, text);
         Editor_->setPlainText(text); // emits textChanged
         return;
     }
@@ -205,8 +205,7 @@ void TNoteBody::ApplyLook() {
 QPlainTextEdit* TNoteBody::Editor() {
     if (Editor_)
         return Editor_;
-    auto* editor = new TBodyEditor(this);
-    Editor_ = editor;
+    Editor_ = new TBodyEditor(this);
     Editor_->setObjectName(QStringLiteral("memEditor"));
     Editor_->setFrameStyle(QFrame::Box | QFrame::Plain);
     Editor_->setLineWidth(1);
@@ -216,7 +215,7 @@ QPlainTextEdit* TNoteBody::Editor() {
     Editor_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Editor_->setTabChangesFocus(false);
     Editor_->document()->setDocumentMargin(kMargin);
-    editor->FitWrapTo(Text_);
+    FitWrapTo(*Editor_, Text_);
     Editor_->setPlainText(Text_);
     Text_.clear();
     Editor_->setReadOnly(ReadOnly_);

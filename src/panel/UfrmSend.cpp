@@ -156,7 +156,7 @@ TSmtpSendResult SendWithProgress(TSmtpClient& client, const TSmtpSendRequest& re
     QObject::disconnect(finished);
     delete progress.data();
     return result.value_or(TSmtpSendResult{
-        false, Translate("TSmtpClient", TSmtpClient::CancelledText), {}, TSmtpFailure::Cancelled});
+        TSmtpFailure::Cancelled, Translate("TSmtpClient", TSmtpClient::CancelledText), {}});
 }
 
 TSmtpSendResult SendWithProgress(const TSmtpSendRequest& request, QWidget* parent) {

@@ -225,7 +225,7 @@ void TNetworkService::SendNote(TfrmNote& note) {
     request.Lines = message.Lines;
     const TSmtpSendResult result = SendView_->Deliver(request, note);
     Dm_.LastServerIdentity = result.LastServerIdentity;
-    if (result.Ok) {
+    if (result.Ok()) {
         Delivered(note.NoteId(), address.Normalized, result);
         return;
     }

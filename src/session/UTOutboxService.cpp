@@ -148,7 +148,7 @@ void TOutboxService::OnFinished(const TSmtpSendResult& result) {
     const auto index = static_cast<size_t>(sending - Items_.begin());
     TOutboxItem& item = *sending;
     item.Sending = false;
-    if (result.Ok) {
+    if (result.Ok()) {
         const TOutboxEntry entry = item.Entry;
         Outbox_.Remove(entry.Number);
         Items_.erase(sending);

@@ -73,6 +73,19 @@ panel_state() {
         /Map State/ { state = $NF } END { if (state != "") print state, x, y }'
 }
 
+# Prints the note file in <folder> that holds <text> (a grep pattern) once there is one; fails
+# after <seconds>.
+#
+#   received_note <folder> <text> <seconds>
+received_note() {
+    local file end=$((SECONDS + $3))
+    until file=$(grep -l -a -- "$2" "$1/vornnotes/"*.txt 2>/dev/null | head -1) && [ -n "$file" ]; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+    echo "$file"
+}
+
 # The whole screen into <file>, for a person to look at afterwards; a failed grab is no failure.
 screenshot() {
     import -window root "$1" 2>/dev/null || true

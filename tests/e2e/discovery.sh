@@ -66,19 +66,8 @@ send_to_first_found() {
     xdotool key Down Return
 }
 
-# <folder> <text>: a received note holding the text, within 10 s.
-received() {
-    local file
-    for _ in $(seq 100); do
-        file=$(grep -l -a "$2" "$1/vornnotes/"*.txt 2>/dev/null | grep -v vornnote0001 | head -1 || true)
-        [ -n "$file" ] && { echo "$file"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
 send_to_first_found "$pidA" 200 150 alice_send_dialog.png
-if file=$(received "$work/b" "Hello Bob, found you"); then
+if file=$(received_note "$work/b" "Hello Bob, found you" 10); then
     grep -a -q "\[Sender: alice@$host:$portA\]" "$file" ||
         { echo "bob's note does not name alice as the sender"; fail=1; }
     echo "alice's note reached bob through the entry found on the network"
@@ -86,7 +75,7 @@ else
     echo "bob received nothing from alice's first entry"; fail=1
 fi
 send_to_first_found "$pidB" 220 160 bob_send_dialog.png
-if received "$work/a" "Hello Alice, found you too" >/dev/null; then
+if received_note "$work/a" "Hello Alice, found you too" 10 >/dev/null; then
     echo "bob's note reached alice through the entry found on the network"
 else
     echo "alice received nothing from bob's first entry"; fail=1

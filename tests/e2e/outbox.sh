@@ -38,13 +38,8 @@ wait_listening "$portB" || { echo "bob does not listen"; cat "$work/b.log"; exit
 start_vorn "$vorn" "$work/a" "$work/a2.log"
 pidA=$last_pid
 
-received=
-for _ in $(seq 150); do
-    received=$(grep -l -a "Hello Bob, are you back?" "$work/b/vornnotes/"*.txt 2>/dev/null | head -1 || true)
-    [ -n "$received" ] && break
-    sleep 0.1
-done
-[ -n "$received" ] || { echo "bob received nothing"; cat "$work/a2.log" "$work/b.log"; exit 1; }
+received=$(received_note "$work/b" "Hello Bob, are you back?" 15) ||
+    { echo "bob received nothing"; cat "$work/a2.log" "$work/b.log"; exit 1; }
 echo "bob received the note from the outbox"
 fail=0
 grep -a -q "\[Sender: alice@$host:$portA\]" "$received" ||

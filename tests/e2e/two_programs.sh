@@ -30,14 +30,9 @@ xdotool key Return
 sent=$(date +%s.%N)
 
 # Bob's new note: a note file holding alice's text and the Sender line.
-received=
-for _ in $(seq 60); do
-    received=$(grep -l -a "Hello Bob" "$work/b/vornnotes/"*.txt 2>/dev/null | head -1 || true)
-    [ -n "$received" ] && break
-    sleep 0.1
-done
+received=$(received_note "$work/b" "Hello Bob" 6) ||
+    { echo "bob received nothing"; cat "$work/a.log" "$work/b.log"; exit 1; }
 arrived=$(date +%s.%N)
-[ -n "$received" ] || { echo "bob received nothing"; cat "$work/a.log" "$work/b.log"; exit 1; }
 delay=$(/usr/bin/python3 -c "print(round($arrived - $sent, 2))")
 echo "bob's note arrived after ${delay} s"
 

@@ -468,7 +468,7 @@ TEST(TSmtpClient, DeliversToAVornPeerWithTheExpectedCommands) {
     EXPECT_TRUE(results.List.empty()); // never from inside Send
     ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
     ASSERT_EQ(results.List.size(), 1u);
-    EXPECT_TRUE(results.List[0].Ok);
+    EXPECT_TRUE(results.List[0].Ok());
     EXPECT_EQ(results.List[0].Error, "");
     EXPECT_EQ(results.List[0].LastServerIdentity, "anna@peerpc:1784");
     EXPECT_FALSE(client.Busy());
@@ -521,7 +521,7 @@ TEST(TSmtpClient, FailuresCarryThePeersTextAndEndWithQuit) {
         TResults results(client);
         client.Send(SampleRequest(peer.Port()));
         ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
-        EXPECT_FALSE(results.List[0].Ok);
+        EXPECT_FALSE(results.List[0].Ok());
         EXPECT_EQ(results.List[0].Error, c.Error);
         EXPECT_EQ(results.List[0].Failure, c.Failure);
         EXPECT_EQ(results.List[0].LastServerIdentity, "anna@peerpc:1784");
@@ -539,7 +539,7 @@ TEST(TSmtpClient, PeerClosingTheConnectionIsAnError) {
         TResults results(client);
         client.Send(SampleRequest(peer.Port()));
         ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
-        EXPECT_FALSE(results.List[0].Ok);
+        EXPECT_FALSE(results.List[0].Ok());
         EXPECT_EQ(results.List[0].Error, "The remote host closed the connection");
         EXPECT_EQ(results.List[0].Failure, TSmtpFailure::Temporary);
     }
@@ -554,7 +554,7 @@ TEST(TSmtpClient, PeerClosingRightAfterAcceptingIsASuccess) {
     TResults results(client);
     client.Send(SampleRequest(peer.Port()));
     ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
-    EXPECT_TRUE(results.List[0].Ok) << results.List[0].Error;
+    EXPECT_TRUE(results.List[0].Ok()) << results.List[0].Error;
     RunFor(50);
     EXPECT_EQ(results.List.size(), 1u);
 }
@@ -580,7 +580,7 @@ TEST(TSmtpClient, PeerThatStopsAnsweringTimesOut) {
         TResults results(client);
         client.Send(SampleRequest(peer.Port()));
         ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
-        EXPECT_FALSE(results.List[0].Ok);
+        EXPECT_FALSE(results.List[0].Ok());
         EXPECT_EQ(results.List[0].Error, TSmtpClient::ReplyTimeoutText);
         EXPECT_EQ(results.List[0].Failure, TSmtpFailure::Temporary);
         // The peer is told goodbye and the connection closed.
@@ -614,7 +614,7 @@ TEST(TSmtpClient, ClosedPortAndInvalidPortFail) {
         EXPECT_TRUE(results.List.empty());
         EXPECT_TRUE(client.Busy());
         ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
-        EXPECT_FALSE(results.List[0].Ok);
+        EXPECT_FALSE(results.List[0].Ok());
         EXPECT_EQ(results.List[0].Error, c.Error);
         EXPECT_EQ(results.List[0].Failure, c.Failure);
         EXPECT_EQ(results.List[0].LastServerIdentity, "");
@@ -648,7 +648,7 @@ TEST(TSmtpClient, ConnectionThatNeverCompletesTimesOut) {
     TResults results(client);
     client.Send(SampleRequest(port));
     ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }));
-    EXPECT_FALSE(results.List[0].Ok);
+    EXPECT_FALSE(results.List[0].Ok());
     EXPECT_EQ(results.List[0].Error, "Timed out connecting to 127.0.0.1:" + std::to_string(port));
     EXPECT_EQ(results.List[0].Failure, TSmtpFailure::Unreachable);
     fillers.clear();
@@ -669,7 +669,7 @@ TEST(TSmtpClient, CancelEndsTheDeliveryAtOnce) {
     client.Send(SampleRequest(peer.Port()));
     client.Cancel();
     ASSERT_EQ(results.List.size(), 1u);
-    EXPECT_FALSE(results.List[0].Ok);
+    EXPECT_FALSE(results.List[0].Ok());
     EXPECT_EQ(results.List[0].Error, TSmtpClient::CancelledText);
     EXPECT_EQ(results.List[0].Failure, TSmtpFailure::Cancelled);
     EXPECT_FALSE(client.Busy());
@@ -690,7 +690,7 @@ TEST(TSmtpClient, CancelEndsTheDeliveryAtOnce) {
     ASSERT_EQ(results.List.size(), 3u);
     EXPECT_EQ(results.List[2].Error, TSmtpClient::CancelledText);
     ASSERT_TRUE(RunUntil([&] { return results.List.size() == 4; }));
-    EXPECT_TRUE(results.List[3].Ok);
+    EXPECT_TRUE(results.List[3].Ok());
     EXPECT_EQ(results.List[3].Failure, TSmtpFailure::None);
     RunFor(50);
     EXPECT_EQ(results.List.size(), 4u);
@@ -806,7 +806,7 @@ TEST(TSmtpClient, AiosmtpdReceivesAWellFormedMessage) {
     TResults results(client);
     client.Send(request);
     ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }, 15000));
-    EXPECT_TRUE(results.List[0].Ok) << results.List[0].Error;
+    EXPECT_TRUE(results.List[0].Ok()) << results.List[0].Error;
     // Its greeting has no brackets.
     EXPECT_EQ(results.List[0].LastServerIdentity, "");
 
@@ -826,7 +826,7 @@ TEST(TSmtpClient, AiosmtpdRefusalTextReachesTheCaller) {
     TResults results(client);
     client.Send(SampleRequest(peer.Port()));
     ASSERT_TRUE(RunUntil([&] { return !results.List.empty(); }, 15000));
-    EXPECT_FALSE(results.List[0].Ok);
+    EXPECT_FALSE(results.List[0].Ok());
     EXPECT_EQ(results.List[0].Error.substr(0, 4), "501 ");
     EXPECT_NE(results.List[0].Error.find("MAIL FROM"), std::string::npos) << results.List[0].Error;
     EXPECT_FALSE(peer.Received().has_value());

@@ -335,7 +335,7 @@ TEST(SendWithProgress, QuickSendShowsNoDialog) {
     QObject::connect(&watch, &QTimer::timeout, [&shown] { shown = shown || VisibleProgress(); });
     watch.start(10);
     const TSmtpSendResult result = SendWithProgress(Request(peer.Port()), nullptr);
-    EXPECT_TRUE(result.Ok) << result.Error;
+    EXPECT_TRUE(result.Ok()) << result.Error;
     EXPECT_EQ(result.LastServerIdentity, "anna@peerpc");
     EXPECT_FALSE(shown);
     EXPECT_EQ(VisibleProgress(), nullptr);
@@ -362,7 +362,7 @@ TEST(SendWithProgress, SilentPeerShowsProgressThenTimesOut) {
     });
     watch.start(20);
     const TSmtpSendResult result = SendWithProgress(client, Request(peer.Port()), &owner);
-    EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.Error, TSmtpClient::ReplyTimeoutText);
     EXPECT_GT(ticks, 5);
     EXPECT_EQ(label, QStringLiteral("Sending the note to 127.0.0.1…"));
@@ -390,14 +390,14 @@ TEST(SendWithProgress, CancelButtonEndsTheSend) {
     watch.start(20);
     const TSmtpSendResult result = SendWithProgress(client, Request(peer.Port()), nullptr);
     EXPECT_TRUE(clicked);
-    EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.Error, TSmtpClient::CancelledText);
 }
 
 TEST(SendWithProgress, RefusedAtOnceWithoutAConnection) {
     EnsureApplication();
     const TSmtpSendResult result = SendWithProgress(Request(-1), nullptr);
-    EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.Error, "Invalid port number: -1");
 }
 

@@ -14,22 +14,28 @@ std::unique_ptr<QCoreApplication>& Application() {
     return app;
 }
 
-class CoreApplicationEnd : public ::testing::Environment {
+class ApplicationEnd : public ::testing::Environment {
 public:
     void TearDown() override { Application().reset(); }
 };
-[[maybe_unused]] ::testing::Environment* const kCoreApplicationEnd =
-    ::testing::AddGlobalTestEnvironment(new CoreApplicationEnd);
+[[maybe_unused]] ::testing::Environment* const kApplicationEnd =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
 
 } // namespace
 
-void EnsureCoreApplication() {
+void EnsureApplicationObject(
+    const std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)>& make) {
     if (Application())
         return;
     static int argc = 1;
     static char name[] = "vorn_tests";
     static char* argv[] = {name, nullptr};
-    Application() = std::make_unique<QCoreApplication>(argc, argv);
+    Application() = make(argc, argv);
+}
+
+void EnsureCoreApplication() {
+    EnsureApplicationObject(
+        [](int& argc, char** argv) { return std::make_unique<QCoreApplication>(argc, argv); });
 }
 
 bool RunUntil(const std::function<bool()>& done, int ms) {

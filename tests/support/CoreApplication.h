@@ -1,9 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
-// Tests of sockets and timers need an application object without widgets. EnsureCoreApplication
-// makes one when the first test asks, and it goes at the end of the test run.
+class QCoreApplication;
+
+// The test run's one application object: `make` makes it when the first test asks, and it goes
+// at the end of the test run, before the exit handlers.
+void EnsureApplicationObject(
+    const std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)>& make);
+// Tests of sockets and timers need an application object without widgets.
 void EnsureCoreApplication();
 
 // Runs the event loop until `done` holds or `ms` pass; returns `done()`.
